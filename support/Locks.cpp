@@ -1,0 +1,5 @@
+#include "Locks.h"
+
+juce::CriticalSection deviceAccessLock;
+juce::CriticalSection irListLock;
+juce::CriticalSection utilityLock;

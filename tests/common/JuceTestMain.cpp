@@ -1,0 +1,12 @@
+// Test main for tests that need JUCE's message manager (components, timers,
+// modal loops). Tests run on the message thread.
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}
