@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 // The process-wide utility object: the program folder, the settings file
 // "Config.xml" and the helpers that every subsystem shares. Created on first
@@ -32,6 +33,47 @@ public:
     void readFirmwareBounds (DeviceType type, juce::String& lowest, juce::String& highest);
     void writeFirmwareBounds (DeviceType type, const juce::String& lowest, const juce::String& highest);
 
+    //==========================================================================
+    // Versions and firmware images
+
+    // App versions "major.minor.patch", compared as major * 100 + minor * 10 + patch.
+    bool isVersionOlder (const juce::String& a, const juce::String& b) const;
+    // Firmware versions "major.minor", compared as their value times ten, truncated.
+    bool isShortVersionOlder (const juce::String& a, const juce::String& b) const;
+    // The version lies within the window "Config.xml" gives the model of `type` (bounds inclusive).
+    bool isFirmwareVersionAllowed (DeviceType type, const juce::String& version);
+
+    // The whole file in a new buffer, or null for a missing, empty, unreadable or
+    // too large file. `size` receives the file's size once it could be opened.
+    static constexpr juce::int64 maxWholeFileBytes = juce::int64 (1) << 30;
+    std::unique_ptr<std::uint8_t[]> readWholeFile (const juce::String& path, juce::int64& size) const;
+    // The same; `ok` is set to false whenever null is returned (and never set to true).
+    std::unique_ptr<std::uint8_t[]> readWholeFileChecked (const juce::String& path, juce::int64& size, bool& ok) const;
+
+    // Opens a firmware image: checks its header against the model of `type` and
+    // returns the payload behind the 48-byte header. `size` receives the whole
+    // file's size, `version` the image's version when accepted, `mismatch` true
+    // for a file that was read but is not an image for this pedal.
+    static constexpr int firmwareHeaderSize = 48;
+    std::unique_ptr<std::uint8_t[]> readFirmwareImage (const juce::String& path, DeviceType type,
+                                                       juce::String& version, bool& mismatch,
+                                                       juce::int64& size) const;
+
+    //==========================================================================
+    // File fingerprint and IR names
+
+    // The standard CRC-32 of a block of 1024 bytes.
+    std::uint32_t crc32Of1024Bytes (const std::uint8_t* block);
+    // The CRC-32 of a file's first 1024 bytes, zero-filled; 1 for a file without data.
+    std::uint32_t fileCrc32 (const juce::String& path);
+
+    // Replaces every character the pedal cannot take by a random letter and then
+    // appends a random digit; true when nothing had to be replaced.
+    bool sanitiseIrName (juce::String name, juce::String* result) const;
+    // The same with the caller's generator (tests seed it).
+    bool sanitiseIrName (juce::String name, juce::String* result, juce::Random& random) const;
+
+    //==========================================================================
     // Sends preset `index` of `table` to the pedal, value by value (defined by the pedal library).
     void sendPresetToPedal (const PresetTable& table, int presetCount, int index);
 

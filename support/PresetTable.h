@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cmath>
+#include "FloatToInt.h"
+
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 // One preset as the pedal stores it: whole numbers kept as 32-bit floats,
@@ -27,18 +27,8 @@ namespace PresetLayout
 }
 
 // A stored value as a number: truncated toward zero. Values from the pedal's
-// files are not trusted, so NaN reads as 0 and values beyond the integer range
-// are held at its ends instead of being undefined.
+// files are not trusted (NaN, huge numbers), see truncateToInt.
 inline int presetValueToInt (float value) noexcept
 {
-    if (std::isnan (value))
-        return 0;
-
-    if (value >= 2147483647.0f)
-        return std::numeric_limits<int>::max();
-
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int>::min();
-
-    return (int) value;
+    return truncateToInt (value);
 }

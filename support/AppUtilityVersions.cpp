@@ -1,0 +1,172 @@
+// Versions, whole-file reads and firmware images.
+#include "AppUtility.h"
+#include "FloatToInt.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+    // atoi's reading (leading blanks, a sign, then digits; 0 without digits),
+    // held within int instead of being undefined on overflow.
+    juce::int64 leadingInteger (const juce::String& text)
+    {
+        const auto utf8 = text.toStdString();
+        const long long value = std::strtoll (utf8.c_str(), nullptr, 10);
+        return juce::jlimit<long long> (INT_MIN, INT_MAX, value);
+    }
+
+    // major * 100 + minor * 10 + patch, split at the first and the last ".".
+    juce::int64 appVersionValue (const juce::String& text)
+    {
+        const int first = text.indexOfChar ('.');
+        const int last = text.lastIndexOfChar ('.');
+
+        const auto major = leadingInteger (text.substring (0, juce::jmax (0, first)));
+        const auto minor = first >= 0 && last > first ? leadingInteger (text.substring (first + 1, last)) : 0;
+        const auto patch = leadingInteger (text.substring (last + 1));
+
+        return major * 100 + minor * 10 + patch;
+    }
+
+    // The value as a single-precision float, times ten in single precision, truncated.
+    int firmwareVersionCount (const juce::String& text)
+    {
+        const float value = (float) text.getDoubleValue();
+        const float tenfold = value * 10.0f;
+        return truncateToInt (tenfold);
+    }
+
+    const char* magicFor (DeviceType type)
+    {
+        if (DeviceTypes::isAc (type)) return "KAVOAC";
+        if (DeviceTypes::isIr (type)) return "KAVOIR";
+        return nullptr;
+    }
+
+    constexpr int magicOffset = 16;
+    constexpr int magicLength = 6;
+    constexpr int minorVersionOffset = 10;
+    constexpr int majorVersionOffset = 11;
+}
+
+bool AppUtility::isVersionOlder (const juce::String& a, const juce::String& b) const
+{
+    return appVersionValue (a) < appVersionValue (b);
+}
+
+bool AppUtility::isShortVersionOlder (const juce::String& a, const juce::String& b) const
+{
+    return firmwareVersionCount (a) < firmwareVersionCount (b);
+}
+
+bool AppUtility::isFirmwareVersionAllowed (DeviceType type, const juce::String& version)
+{
+    juce::String lowest, highest;
+    readFirmwareBounds (type, lowest, highest);
+
+    if (lowest.isEmpty() || highest.isEmpty())
+        return false;
+
+    const auto count = firmwareVersionCount (version);
+    return firmwareVersionCount (lowest) <= count && count <= firmwareVersionCount (highest);
+}
+
+std::unique_ptr<std::uint8_t[]> AppUtility::readWholeFile (const juce::String& path, juce::int64& size) const
+{
+    bool ignored = true;
+    return readWholeFileChecked (path, size, ignored);
+}
+
+std::unique_ptr<std::uint8_t[]> AppUtility::readWholeFileChecked (const juce::String& path, juce::int64& size, bool& ok) const
+{
+    if (! juce::File::isAbsolutePath (path))
+    {
+        ok = false;
+        return nullptr;
+    }
+
+    const juce::File file (path);
+    juce::FileInputStream stream (file);
+
+    if (! stream.openedOk() || file.isDirectory())
+    {
+        ok = false;
+        return nullptr;
+    }
+
+    size = file.getSize();
+
+    // Nothing to read, or more than the program ever holds in memory.
+    if (size <= 0 || size > maxWholeFileBytes)
+    {
+        ok = false;
+        return nullptr;
+    }
+
+    std::unique_ptr<std::uint8_t[]> data (new (std::nothrow) std::uint8_t[(size_t) size]());
+
+    if (data == nullptr)
+    {
+        ok = false;
+        return nullptr;
+    }
+
+    juce::int64 done = 0;
+
+    while (done < size)
+    {
+        const auto chunk = (int) juce::jmin<juce::int64> (size - done, 1 << 24);
+        const auto got = stream.read (data.get() + done, chunk);
+
+        if (got <= 0)
+            break;
+
+        done += got;
+    }
+
+    if (done < size)
+    {
+        ok = false;
+        return nullptr;
+    }
+
+    return data;
+}
+
+std::unique_ptr<std::uint8_t[]> AppUtility::readFirmwareImage (const juce::String& path, DeviceType type,
+                                                               juce::String& version, bool& mismatch,
+                                                               juce::int64& size) const
+{
+    auto data = readWholeFileChecked (path, size, mismatch);
+
+    if (data == nullptr)
+        return nullptr;
+
+    if (size < firmwareHeaderSize)
+    {
+        mismatch = true;
+        return nullptr;
+    }
+
+    if (const auto* magic = magicFor (type))
+    {
+        if (std::memcmp (data.get() + magicOffset, magic, magicLength) != 0)
+        {
+            mismatch = true;
+            return nullptr;
+        }
+    }
+
+    version = juce::String ((int) data[majorVersionOffset]) + "." + juce::String ((int) data[minorVersionOffset]);
+
+    const auto payloadSize = (size_t) (size - firmwareHeaderSize);
+    std::unique_ptr<std::uint8_t[]> payload (new std::uint8_t[payloadSize]);
+
+    if (payloadSize > 0)
+        std::memcpy (payload.get(), data.get() + firmwareHeaderSize, payloadSize);
+
+    return payload;
+}
