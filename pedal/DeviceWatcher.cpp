@@ -1,0 +1,115 @@
+#include "DeviceWatcher.h"
+#include "PedalSession.h"
+
+DeviceWatcher::DeviceWatcher (std::unique_ptr<DeviceEventSource> s)
+    : source (std::move (s))
+{
+}
+
+DeviceWatcher::~DeviceWatcher() = default;
+
+void DeviceWatcher::setCallback (DeviceChangeCallback newCallback, void* newContext) noexcept
+{
+    callback = newCallback;
+    callbackContext = newContext;
+}
+
+void DeviceWatcher::init (DeviceChangeCallback newCallback, void* newContext)
+{
+    setCallback (newCallback, newContext);
+    createWindow();
+    scanAtStartup();
+}
+
+bool DeviceWatcher::createWindow()
+{
+    if (sourceStarted)
+        return true;
+
+    if (source == nullptr)
+        source = DeviceEventSource::createForSystem();
+
+    sourceStarted = source != nullptr && source->start (*this);
+
+    if (! sourceStarted)
+    {
+        DBG ("Device notifications are not available; only the start-up scan will find a pedal.");
+    }
+
+    return sourceStarted;
+}
+
+void DeviceWatcher::scanAtStartup()
+{
+    auto& session = *PedalSession::getInstance();
+    const auto type = session.connect();
+    currentType = type;
+
+    if (! DeviceTypes::isPedal (type))
+        return;
+
+    connected = true;
+
+    const auto product = session.getProductString();
+    juce::String version;
+    session.readFirmwareVersion (version);
+
+    juce::String root;
+
+    if ((type == DeviceTypes::AcPedal || type == DeviceTypes::IrPedal) && source != nullptr)
+        root = source->removableDrives()[0];
+
+    report (product, version, root, 1, type);
+}
+
+void DeviceWatcher::handleArrival (const juce::String& volumeRoot)
+{
+    auto& session = *PedalSession::getInstance();
+    const auto type = session.connect();
+    currentType = type;
+
+    if (! DeviceTypes::isPedal (type))
+        return;
+
+    connected = true;
+
+    // Version first, then product string: the reverse of the start-up scan.
+    juce::String version;
+    session.readFirmwareVersion (version);
+    const auto product = session.getProductString();
+
+    report (product, version, volumeRoot, 1, type);
+}
+
+void DeviceWatcher::handleRemoval()
+{
+    juce::Thread::sleep (removalSettleMs);
+
+    if (probePedalPresent())
+        return;
+
+    currentType = DeviceTypes::Disconnected;
+    connected = false;
+    PedalSession::getInstance()->close();
+
+    report ({}, {}, {}, 0, DeviceTypes::Disconnected);
+}
+
+void DeviceWatcher::volumeArrived (const juce::String& root)
+{
+    if (! connected)
+        handleArrival (root);
+}
+
+void DeviceWatcher::deviceRemoved()
+{
+    if (connected)
+        handleRemoval();
+}
+
+void DeviceWatcher::report (const juce::String& product, const juce::String& version,
+                            const juce::String& root, int isConnected, DeviceType type)
+{
+    if (callback != nullptr)
+        callback (product, version, root, isConnected, type, callbackContext);
+}
