@@ -39,17 +39,25 @@ bool DeviceWatcher::createWindow()
     return sourceStarted;
 }
 
+bool DeviceWatcher::connectPedal()
+{
+    currentType = PedalSession::getInstance()->connect();
+
+    if (! DeviceTypes::isPedal (currentType))
+        return false;
+
+    // Set before the report, so that an arrival during the report is ignored.
+    connected = true;
+    return true;
+}
+
 void DeviceWatcher::scanAtStartup()
 {
-    auto& session = *PedalSession::getInstance();
-    const auto type = session.connect();
-    currentType = type;
-
-    if (! DeviceTypes::isPedal (type))
+    if (! connectPedal())
         return;
 
-    connected = true;
-
+    auto& session = *PedalSession::getInstance();
+    const auto type = currentType;
     const auto product = session.getProductString();
     juce::String version;
     session.readFirmwareVersion (version);
@@ -64,14 +72,11 @@ void DeviceWatcher::scanAtStartup()
 
 void DeviceWatcher::handleArrival (const juce::String& volumeRoot)
 {
-    auto& session = *PedalSession::getInstance();
-    const auto type = session.connect();
-    currentType = type;
-
-    if (! DeviceTypes::isPedal (type))
+    if (! connectPedal())
         return;
 
-    connected = true;
+    auto& session = *PedalSession::getInstance();
+    const auto type = currentType;
 
     // Version first, then product string: the reverse of the start-up scan.
     juce::String version;

@@ -90,6 +90,8 @@ private:
     void volumeArrived (const juce::String& root) override;
     void deviceRemoved() override;
 
+    // Connects the session; true (and the connected flag set) for a pedal of types 0 to 3.
+    bool connectPedal();
     void report (const juce::String& product, const juce::String& version,
                  const juce::String& root, int isConnected, DeviceType type);
 
