@@ -83,7 +83,7 @@ public:
 
     //==========================================================================
     // Strings. The text is a byte string (UTF-8 by convention) and is not
-    // zero-terminated.
+    // zero-terminated. On a value of another type these throw the type error.
     const char* stringData() const;
     std::size_t stringLength() const;
     StringForm stringForm() const;
