@@ -17,7 +17,3 @@ target_compile_definitions(juce_framework
 target_include_directories(juce_framework INTERFACE $<TARGET_PROPERTY:juce_framework,INCLUDE_DIRECTORIES>)
 # JUCE's own sources are not ours to warn about.
 target_compile_options(juce_framework PRIVATE -w)
-
-# Warnings for the project's own code.
-add_library(kavo_warnings INTERFACE)
-target_compile_options(kavo_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
