@@ -7,6 +7,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cmath>
+#include <vector>
+
 namespace
 {
     constexpr int riffCheckBytes = 16;
@@ -48,6 +51,39 @@ namespace
 
     // The framework's reader must describe the same data the walk checked (a
     // second "data" chunk, or a RIFF size that hides the first, would otherwise decide).
+    // Integer formats get each sample rounded to the nearest step of their depth.
+    // (The framework's float path truncates and is one step short for large
+    // 24-bit values, so equal rates would not copy exactly.)
+    bool writeSamples (juce::AudioFormatWriter& writer, const juce::AudioBuffer<float>& buffer, int bitsPerSample)
+    {
+        const auto numSamples = buffer.getNumSamples();
+
+        if (bitsPerSample > 24 || numSamples == 0)
+            return writer.writeFromAudioSampleBuffer (buffer, 0, numSamples);
+
+        const auto steps = (double) (1 << (bitsPerSample - 1));
+        const auto shift = 32 - bitsPerSample;
+        std::vector<std::vector<int>> channels ((size_t) buffer.getNumChannels(), std::vector<int> ((size_t) numSamples));
+        std::vector<const int*> pointers;
+
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+        {
+            const auto* in = buffer.getReadPointer (c);
+            auto& out = channels[(size_t) c];
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto q = juce::jlimit (-steps, steps - 1.0, std::round ((double) in[i] * steps));
+                out[(size_t) i] = (int) ((std::uint32_t) (std::int32_t) q << shift);
+            }
+
+            pointers.push_back (out.data());
+        }
+
+        pointers.push_back (nullptr);
+        return writer.write (pointers.data(), numSamples);
+    }
+
     bool readerMatches (const juce::AudioFormatReader& reader, const PedalIrWav::Layout& layout)
     {
         return (int) reader.numChannels == layout.numChannels
@@ -141,7 +177,7 @@ bool AppUtility::convertWavFile (const juce::File& source, juce::MemoryBlock& wa
         return false;
     }
 
-    const auto written = writer->writeFromAudioSampleBuffer (output, 0, numOutput) && writer->flush();
+    const auto written = writeSamples (*writer, output, bitsPerSample) && writer->flush();
     writer.reset(); // completes the header and the memory block
     return written;
 }
