@@ -205,7 +205,9 @@ TEST (FactoryFiles, FactoryPresetsLieWithinTheControlsRanges)
             EXPECT_TRUE (juce::isPositiveAndBelow (v[10], slots));
 
             if (ac)
+            {
                 EXPECT_TRUE (v[12] == 0 || v[12] == 1);
+            }
         }
 
         EXPECT_LT (funPara[0], presets);

@@ -4,6 +4,7 @@
 #include <PedalIrWav.h>
 #include <Resampler.h>
 #include <TempProgramFolder.h>
+#include <TestFiles.h>
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,8 @@ namespace
 
     juce::MemoryBlock load (const juce::File& f)
     {
-        juce::MemoryBlock block;
-        f.loadFileAsData (block);
-        return block;
+        const auto bytes = TestFiles::readBytes (f);
+        return { bytes.data(), bytes.size() };
     }
 
     Bytes headerOf (const juce::MemoryBlock& block)
@@ -186,7 +186,9 @@ TEST_F (IrConversion, AnImpulseStaysAnImpulseInItsPlace)
         EXPECT_LT (rms (out, far, out.size()), 1.0e-4) << c.rate;
 
         if (c.rate == 48000)
+        {
             EXPECT_NEAR (out[peak], 0.5f, 1.0e-6f);
+        }
     }
 }
 
@@ -234,20 +236,19 @@ TEST_F (IrConversion, FilesThatAreNotWavFilesAreRefused)
     for (const auto& c : cases)
     {
         destination().deleteFile();
-        EXPECT_FALSE (convert (WavFixtures::writeBytes (source ("bad.wav"), c.bytes))) << c.what;
+        EXPECT_FALSE (convert (TestFiles::writeBytes (source ("bad.wav"), c.bytes))) << c.what;
         EXPECT_FALSE (destination().exists()) << c.what;
     }
 
     EXPECT_FALSE (convert (source ("missing.wav")));
     EXPECT_FALSE (convert (folder.folder()));
     EXPECT_FALSE (util().convertToPedalIr ("", destination().getFullPathName()));
-    EXPECT_FALSE (util().convertToPedalIr (WavFixtures::writeBytes (source ("g.wav"), good).getFullPathName(), "relative.wav"));
+    EXPECT_FALSE (util().convertToPedalIr (TestFiles::writeBytes (source ("g.wav"), good).getFullPathName(), "relative.wav"));
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("relative.wav").exists());
 }
 
 TEST_F (IrConversion, MalformedWavFilesAreRefusedWithoutHugeWork)
 {
-    using Format = WavFixtures::Format;
     const Bytes data (400, 0x11);
 
     auto truncated = WavFixtures::rawWav ({}, data);
@@ -281,13 +282,13 @@ TEST_F (IrConversion, MalformedWavFilesAreRefusedWithoutHugeWork)
     {
         destination().deleteFile();
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        EXPECT_FALSE (convert (WavFixtures::writeBytes (source ("bad.wav"), c.bytes))) << c.what;
+        EXPECT_FALSE (convert (TestFiles::writeBytes (source ("bad.wav"), c.bytes))) << c.what;
         EXPECT_FALSE (destination().exists()) << c.what;
         EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0) << c.what;
     }
 
     // The same file with an honest header converts.
-    EXPECT_TRUE (convert (WavFixtures::writeBytes (source ("ok.wav"), WavFixtures::rawWav ({}, data))));
+    EXPECT_TRUE (convert (TestFiles::writeBytes (source ("ok.wav"), WavFixtures::rawWav ({}, data))));
     EXPECT_EQ (destination().getSize(), 44 + 600);
 }
 

@@ -65,13 +65,6 @@ namespace
 
         return b;
     }
-
-    std::vector<std::uint8_t> fileOf (const juce::File& f)
-    {
-        juce::MemoryBlock block;
-        f.loadFileAsData (block);
-        return toBytes (block);
-    }
 }
 
 TEST (ParaFile, LayoutsOfTheTwoPedals)
@@ -94,7 +87,9 @@ TEST (ParaFile, LayoutsOfTheTwoPedals)
         EXPECT_EQ (values, c.values);
 
         if (c.known)
+        {
             EXPECT_EQ (PedalPresetFiles::fileSizeFor (presets, values), c.size);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include <PresetFile.h>
 #include <TempProgramFolder.h>
+#include <TestFiles.h>
 
 #include <gtest/gtest.h>
 
@@ -7,13 +8,7 @@ namespace
 {
     using Bytes = std::vector<std::uint8_t>;
 
-    Bytes fileBytes (const juce::File& f)
-    {
-        juce::MemoryBlock block;
-        f.loadFileAsData (block);
-        const auto* p = static_cast<const std::uint8_t*> (block.getData());
-        return { p, p + block.getSize() };
-    }
+    using TestFiles::readBytes;
 
     Bytes le32s (std::initializer_list<std::int32_t> values)
     {
@@ -50,7 +45,7 @@ TEST (PresetFile, ValuesAreLittleEndianIntegersAndNothingElse)
             expected.insert (expected.end(), b.begin(), b.end());
         }
 
-        EXPECT_EQ (fileBytes (file), expected);
+        EXPECT_EQ (readBytes (file), expected);
         EXPECT_EQ (expected.size(), c.size);
     }
 }

@@ -62,17 +62,6 @@ namespace WavFixtures
         return rawWav (format, data, (std::uint32_t) data.size());
     }
 
-    juce::File writeBytes (const juce::File& file, const std::vector<std::uint8_t>& bytes)
-    {
-        file.deleteFile();
-        file.create();
-
-        if (! bytes.empty())
-            file.replaceWithData (bytes.data(), bytes.size());
-
-        return file;
-    }
-
     std::vector<float> sine (int length, double frequency, double sampleRate, float amplitude)
     {
         std::vector<float> samples ((size_t) length);

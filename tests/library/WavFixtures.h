@@ -27,8 +27,6 @@ namespace WavFixtures
                                       std::uint32_t declaredDataSize);
     std::vector<std::uint8_t> rawWav (const Format& format, const std::vector<std::uint8_t>& data);
 
-    juce::File writeBytes (const juce::File& file, const std::vector<std::uint8_t>& bytes);
-
     std::vector<float> sine (int length, double frequency, double sampleRate, float amplitude);
     std::vector<float> impulse (int length, int position, float amplitude);
 
