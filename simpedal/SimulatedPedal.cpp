@@ -74,6 +74,7 @@ namespace sim
     int SimulatedPedal::lastIrFilesChanged() const                     { const Lock l (SimulatedBus::instance().lock()); return irFilesChanged; }
     int SimulatedPedal::irFilesChangedNotices() const                  { const Lock l (SimulatedBus::instance().lock()); return irFilesChangedCount; }
     bool SimulatedPedal::identified() const                            { const Lock l (SimulatedBus::instance().lock()); return handshakePassed; }
+    std::vector<std::uint8_t> SimulatedPedal::fileListAtLastNotice() const { const Lock l (SimulatedBus::instance().lock()); return noticedFileList; }
     std::vector<int> SimulatedPedal::readTimeouts() const              { const Lock l (SimulatedBus::instance().lock()); return timeouts; }
 
     void SimulatedPedal::clearRecords()
@@ -86,6 +87,7 @@ namespace sim
         footswitchFunctions.reset();
         irFilesChanged = -1;
         irFilesChangedCount = 0;
+        noticedFileList.clear();
         timeouts.clear();
     }
 
@@ -256,9 +258,19 @@ namespace sim
                 return;
 
             case PedalCommand::IrFilesChanged:
+            {
                 irFilesChanged = FrameBytes::readLe16 (frame.data());
                 ++irFilesChangedCount;
+
+                // The pedal reads its drive when told: what it finds is what reached the drive by now.
+                juce::MemoryBlock list;
+                noticedFileList.clear();
+
+                if (drive != juce::File() && drive.getChildFile ("FileList").loadFileAsData (list))
+                    noticedFileList.assign (static_cast<const std::uint8_t*> (list.getData()),
+                                            static_cast<const std::uint8_t*> (list.getData()) + list.getSize());
                 return;
+            }
 
             default:
                 return;

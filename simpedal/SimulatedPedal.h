@@ -71,6 +71,8 @@ namespace sim
         std::optional<std::pair<int, int>> footswitch() const;
         int lastIrFilesChanged() const;             // -1 before any notice
         int irFilesChangedNotices() const;
+        // The drive's "FileList" as it was when the last files-changed notice came in.
+        std::vector<std::uint8_t> fileListAtLastNotice() const;
         bool identified() const;                    // passed the handshake
         std::vector<int> readTimeouts() const;      // the time-outs the host waited with
         void clearRecords();
@@ -104,6 +106,7 @@ namespace sim
         std::optional<std::pair<int, int>> footswitchFunctions;
         int irFilesChanged = -1;
         int irFilesChangedCount = 0;
+        std::vector<std::uint8_t> noticedFileList;
         bool handshakePassed = false;
         std::optional<std::uint32_t> expectedAnswer;
         std::vector<int> timeouts;

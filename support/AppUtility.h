@@ -74,6 +74,21 @@ public:
     bool sanitiseIrName (juce::String name, juce::String* result, juce::Random& random) const;
 
     //==========================================================================
+    // IR conversion to the pedal's format (defined by the IR library)
+
+    // Converts any WAV file into a pedal IR file (48000 Hz, 24-bit, mono, at most
+    // 9216 samples). True only when the destination was written.
+    bool convertToPedalIr (const juce::String& source, const juce::String& destination);
+    // Decodes the source's first channel, resamples it to `sampleRate` and writes
+    // it as a WAV file into `wav` (in memory: no file that others could swap).
+    // At most the samples a pedal IR can hold are made. False for a source that is
+    // not a WAV file the program can decode safely.
+    bool convertWavFile (const juce::File& source, juce::MemoryBlock& wav,
+                         int numChannels, int bitsPerSample, double sampleRate);
+    // Writes the pedal IR file for the samples of the WAV file in `wav`.
+    juce::Result writePedalIrWav (const juce::MemoryBlock& wav, const juce::File& destination);
+
+    //==========================================================================
     // Sends preset `index` of `table` to the pedal, value by value (defined by the pedal library).
     void sendPresetToPedal (const PresetTable& table, int presetCount, int index);
 

@@ -1,5 +1,6 @@
 #include <AppUtility.h>
 #include <TempProgramFolder.h>
+#include <TestFiles.h>
 
 #include <gtest/gtest.h>
 
@@ -7,14 +8,7 @@ namespace
 {
     AppUtility& util() { return *AppUtility::getInstance(); }
 
-    juce::File writeBytes (const juce::File& file, const std::vector<std::uint8_t>& bytes)
-    {
-        file.deleteFile();
-        file.create();
-        if (! bytes.empty())
-            file.replaceWithData (bytes.data(), bytes.size());
-        return file;
-    }
+    using TestFiles::writeBytes;
 
     std::vector<std::uint8_t> imageBytes (const char* magic, int major, int minor, size_t payload)
     {

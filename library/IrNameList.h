@@ -1,0 +1,93 @@
+#pragma once
+
+#include <DeviceType.h>
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <map>
+#include <utility>
+
+// The process-wide store of the IR pedal's names: the name of every IR slot (the
+// entries of "FileList"), the IR name each preset uses and the factory IR files
+// found on the drive, with the catalogue that recognises factory IRs.
+//
+// Worker threads change it while the message thread paints from it, so every
+// operation takes the store's own lock and the accessors hand out copies: no
+// reader ever sees a list half changed. A caller that needs several calls to
+// act as one holds getLock() around them (briefly: never while waiting for the
+// message thread).
+class IrNameList
+{
+public:
+    // The one marker of an unused slot.
+    static constexpr const char* emptySlot = "[EMPTY]";
+
+    using FactoryFile = std::pair<juce::String, juce::String>; // (factory file name, name of the file as found)
+
+    static IrNameList* getInstance();
+
+    //==========================================================================
+    // Slot names
+    juce::StringArray getIrNames() const;
+    int getNumIrs() const;
+    // The empty string for a slot outside the list.
+    juce::String getIrName (int slot) const;
+    // Compared exactly, with case; -1 when absent.
+    int indexOfIrName (const juce::String& name) const;
+    // Fills the first "[EMPTY]" or empty slot, or appends.
+    void addIrName (const juce::String& name);
+    // Puts the name into an existing slot and returns what it held; a slot
+    // outside the list changes nothing and gives the empty string.
+    juce::String replaceIrName (int slot, const juce::String& name);
+    // Replaces the whole list at once.
+    void setIrNames (const juce::StringArray& names);
+
+    //==========================================================================
+    // Per-preset IR names
+    juce::StringArray getPresetIrNames() const;
+    // The empty string for a preset outside the list.
+    juce::String getPresetIrName (int preset) const;
+    // The first slot holding the preset's IR name; 0 when none (or no such preset).
+    int getPresetIrSlot (int preset) const;
+    // The preset's name becomes the slot's ("[EMPTY]" for a slot outside the list);
+    // a preset beyond the list appends at the next free index.
+    void setPresetIr (int preset, int slot);
+    void clearPresetIrNames();
+
+    //==========================================================================
+    // Factory IRs
+    juce::Array<FactoryFile> getFactoryFiles() const;
+    // The factory file name for a fingerprint; empty when it is none (or before the first scan).
+    juce::String getFactoryName (std::uint32_t fingerprint) const;
+    void loadFactoryCatalogue();
+    // Reloads the catalogue and records the factory IR files anywhere below the
+    // drive root. A root that is not a usable drive root records none.
+    void scanFactoryFiles (const juce::String& driveRoot);
+
+    //==========================================================================
+    // "FileList" on the drive
+
+    // Replaces the slot names by the drive's "FileList"; a missing, unreadable
+    // or malformed file, or a drive root that is not usable, gives an empty list.
+    // False when there is no list to read (an empty file is an empty list).
+    bool readFileList (const juce::String& driveRoot);
+    // Writes the slot names to the drive's "FileList" safely (see SafeFileWriter).
+    // Nothing is written for the AC pedal, whose list is only read: that is a success.
+    juce::Result writeFileList (const juce::String& driveRoot, DeviceType type) const;
+
+    juce::CriticalSection& getLock() const noexcept { return lock; }
+
+private:
+    IrNameList() = default;
+
+    static void fillCatalogue (std::map<std::uint32_t, juce::String>& names);
+
+    mutable juce::CriticalSection lock;
+    juce::StringArray irNames;
+    juce::StringArray presetIrNames;
+    juce::Array<FactoryFile> factoryFiles;
+    std::map<std::uint32_t, juce::String> factoryNames;
+
+    JUCE_DECLARE_NON_COPYABLE (IrNameList)
+};

@@ -1,0 +1,205 @@
+#include "PedalPresetFiles.h"
+
+#include "LittleEndian.h"
+
+#include <AppUtility.h>
+#include <SafeFileWriter.h>
+
+namespace
+{
+    constexpr int wordBytes = 4;
+    constexpr int funParaSize = (int) std::tuple_size<FunPara>::value;
+
+    int recordBytes (int valuesPerPreset) { return (valuesPerPreset + 1) * wordBytes; }
+
+    bool holdsPreset (const PresetTable& table, int preset, int valuesPerPreset)
+    {
+        return juce::isPositiveAndBelow (preset, (int) table.size())
+            && table[(size_t) preset].values.size() >= (size_t) valuesPerPreset;
+    }
+
+    juce::File fileFor (const juce::String& path)
+    {
+        return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    }
+}
+
+namespace PedalPresetFiles
+{
+    bool layoutFor (DeviceType type, int& presetCount, int& valuesPerPreset)
+    {
+        if (DeviceTypes::isAc (type))
+        {
+            presetCount = PresetLayout::acPresetCount;
+            valuesPerPreset = PresetLayout::acValuesPerPreset;
+            return true;
+        }
+
+        if (DeviceTypes::isIr (type))
+        {
+            presetCount = PresetLayout::irPresetCount;
+            valuesPerPreset = PresetLayout::irValuesPerPreset;
+            return true;
+        }
+
+        return false;
+    }
+
+    juce::int64 fileSizeFor (int presetCount, int valuesPerPreset)
+    {
+        return (juce::int64) presetCount * recordBytes (valuesPerPreset);
+    }
+
+    std::optional<PresetTable> decodePresets (const void* data, size_t size, int presetCount, int valuesPerPreset)
+    {
+        if (data == nullptr || presetCount <= 0 || valuesPerPreset <= 0
+            || (juce::int64) size != fileSizeFor (presetCount, valuesPerPreset))
+            return std::nullopt;
+
+        const auto* bytes = static_cast<const std::uint8_t*> (data);
+        PresetTable table ((size_t) presetCount);
+
+        for (int p = 0; p < presetCount; ++p)
+        {
+            const auto* record = bytes + (size_t) p * (size_t) recordBytes (valuesPerPreset);
+            auto& values = table[(size_t) p].values;
+            values.resize ((size_t) valuesPerPreset);
+
+            // Bit for bit: whatever the file holds (NaN included) is kept, and
+            // only ever used through presetValueToInt.
+            for (int i = 0; i < valuesPerPreset; ++i)
+                values[(size_t) i] = LittleEndian::readFloat (record + wordBytes * i);
+        }
+
+        return table;
+    }
+
+    juce::MemoryBlock encodePresets (const PresetTable& table, int presetCount, int valuesPerPreset,
+                                     int currentPreset, const EditBuffer& editBuffer)
+    {
+        juce::MemoryBlock block ((size_t) fileSizeFor (presetCount, valuesPerPreset), true);
+        auto* bytes = static_cast<std::uint8_t*> (block.getData());
+
+        for (int p = 0; p < presetCount; ++p)
+        {
+            auto* record = bytes + (size_t) p * (size_t) recordBytes (valuesPerPreset);
+            const auto* entry = p < (int) table.size() ? &table[(size_t) p] : nullptr;
+
+            for (int i = 0; i < valuesPerPreset; ++i)
+            {
+                int value = 0;
+
+                if (p == currentPreset && i < editBufferSize)
+                    value = editBuffer[(size_t) i];
+                else if (entry != nullptr && (size_t) i < entry->values.size())
+                    value = presetValueToInt (entry->values[(size_t) i]);
+
+                LittleEndian::writeFloat (record + wordBytes * i, (float) value);
+            }
+
+            LittleEndian::write32 (record + wordBytes * valuesPerPreset, entry != nullptr ? entry->reserved : 0u);
+        }
+
+        return block;
+    }
+
+    bool readPedalFiles (const juce::String& presetsPath, const juce::String& footswitchPath, DeviceType type,
+                         int& presetCount, int& valuesPerPreset, PresetTable& table, FunPara& funPara)
+    {
+        auto* utility = AppUtility::getInstance();
+        juce::int64 size = 0;
+        const auto presets = utility->readWholeFile (presetsPath, size);
+
+        if (presets == nullptr)
+            return false;
+
+        layoutFor (type, presetCount, valuesPerPreset);
+
+        auto decoded = decodePresets (presets.get(), (size_t) size, presetCount, valuesPerPreset);
+
+        if (! decoded)
+            return false;
+
+        table = std::move (*decoded);
+
+        if (footswitchPath.isEmpty())
+            return true;
+
+        juce::int64 footswitchSize = 0;
+        const auto footswitch = utility->readWholeFile (footswitchPath, footswitchSize);
+
+        if (footswitch == nullptr || footswitchSize < funParaSize)
+            return false;
+
+        // The current preset indexes the table and the preset list: one beyond
+        // the presets makes the file as unusable as a short one.
+        if (footswitch[0] >= presetCount)
+            return false;
+
+        std::copy (footswitch.get(), footswitch.get() + funParaSize, funPara.begin());
+        return true;
+    }
+
+    juce::Result writeParaFile (const juce::String& path, DeviceType type, const PresetTable& table,
+                                int currentPreset, const EditBuffer& editBuffer, int& valuesPerPreset)
+    {
+        int presetCount = 0, values = 0;
+
+        if (! layoutFor (type, presetCount, values))
+            return juce::Result::fail ("No pedal is connected");
+
+        valuesPerPreset = values;
+
+        if ((int) table.size() != presetCount)
+            return juce::Result::fail ("The presets of the pedal have not been read");
+
+        return SafeFileWriter::replaceWithData (fileFor (path),
+                                                encodePresets (table, presetCount, values, currentPreset, editBuffer));
+    }
+
+    bool readCurrentPreset (const juce::String& path, DeviceType type, int currentPreset, PresetTable& table)
+    {
+        int presetCount = 0, valuesPerPreset = 0;
+
+        if (! layoutFor (type, presetCount, valuesPerPreset))
+            return false;
+
+        juce::int64 size = 0;
+        const auto data = AppUtility::getInstance()->readWholeFile (path, size);
+
+        if (data == nullptr || size != fileSizeFor (presetCount, valuesPerPreset)
+            || currentPreset >= presetCount || ! holdsPreset (table, currentPreset, valuesPerPreset))
+            return false;
+
+        const auto* record = data.get() + (size_t) currentPreset * (size_t) recordBytes (valuesPerPreset);
+        auto& values = table[(size_t) currentPreset].values;
+
+        for (int i = 0; i < valuesPerPreset; ++i)
+            values[(size_t) i] = LittleEndian::readFloat (record + wordBytes * i);
+
+        return true;
+    }
+
+    juce::MemoryBlock encodeFunPara (const FunPara& funPara)
+    {
+        return { funPara.data(), funPara.size() };
+    }
+
+    juce::Result writeFunParaFile (const juce::String& path, const FunPara& funPara)
+    {
+        return SafeFileWriter::replaceWithData (fileFor (path), encodeFunPara (funPara));
+    }
+
+    bool loadEditBuffer (const PresetTable& table, int preset, int valuesPerPreset, EditBuffer& editBuffer)
+    {
+        if (valuesPerPreset < 0 || valuesPerPreset > editBufferSize || ! holdsPreset (table, preset, valuesPerPreset))
+            return false;
+
+        const auto& values = table[(size_t) preset].values;
+
+        for (int i = 0; i < valuesPerPreset; ++i)
+            editBuffer[(size_t) i] = presetValueToInt (values[(size_t) i]);
+
+        return true;
+    }
+}

@@ -1,0 +1,120 @@
+#include "SimulatedDrive.h"
+
+#include <FileList.h>
+#include <PedalIrWav.h>
+
+namespace sim
+{
+    SimulatedDrive::SimulatedDrive()
+        : dir (juce::File::createTempFile ("kavo-drive"))
+    {
+        dir.createDirectory();
+    }
+
+    SimulatedDrive::~SimulatedDrive()
+    {
+        dir.deleteRecursively();
+    }
+
+    juce::String SimulatedDrive::root() const
+    {
+        return dir.getFullPathName() + "/";
+    }
+
+    juce::File SimulatedDrive::buildProgramFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    }
+
+    bool SimulatedDrive::fillFromFactory (bool acModel, const juce::File& programFolder)
+    {
+        const auto source = programFolder.getChildFile (acModel ? "bak/AC" : "bak/IR");
+        bool copied = false;
+
+        for (const auto& f : source.findChildFiles (juce::File::findFiles, false, "*"))
+            copied = f.copyFileTo (dir.getChildFile (f.getFileName())) || copied;
+
+        return copied;
+    }
+
+    bool SimulatedDrive::copyFactoryIr (const juce::String& factoryFileName, const juce::String& nameOnDrive,
+                                        const juce::File& programFolder)
+    {
+        return programFolder.getChildFile ("bak/ir").getChildFile (factoryFileName).copyFileTo (dir.getChildFile (nameOnDrive));
+    }
+
+    void SimulatedDrive::writeBytes (const juce::String& name, const void* data, size_t size)
+    {
+        auto target = dir.getChildFile (name);
+        target.getParentDirectory().createDirectory();
+        target.deleteFile();
+        target.create();
+
+        if (size > 0)
+            target.replaceWithData (data, size);
+    }
+
+    void SimulatedDrive::writeBytes (const juce::String& name, const std::vector<std::uint8_t>& bytes)
+    {
+        writeBytes (name, bytes.data(), bytes.size());
+    }
+
+    void SimulatedDrive::writeFileList (const juce::StringArray& slotNames)
+    {
+        const auto bytes = FileList::encode (slotNames);
+        writeBytes (FileList::fileName, bytes.getData(), bytes.getSize());
+    }
+
+    void SimulatedDrive::writePresets (const PresetTable& table)
+    {
+        const auto count = (int) table.size();
+        const auto values = table.empty() ? 0 : (int) table.front().values.size();
+        EditBuffer current {};
+        PedalPresetFiles::loadEditBuffer (table, 0, values, current);
+
+        const auto bytes = PedalPresetFiles::encodePresets (table, count, values, 0, current);
+        writeBytes (PedalPresetFiles::paraFileName, bytes.getData(), bytes.getSize());
+    }
+
+    void SimulatedDrive::writeFunPara (const FunPara& funPara)
+    {
+        writeBytes (PedalPresetFiles::funParaFileName, funPara.data(), funPara.size());
+    }
+
+    void SimulatedDrive::writeIr (const juce::String& fileName, const std::vector<std::int32_t>& samples)
+    {
+        std::vector<std::uint8_t> data;
+
+        for (const auto s : samples)
+            for (int shift = 0; shift < 24; shift += 8)
+                data.push_back ((std::uint8_t) ((std::uint32_t) s >> shift));
+
+        const auto bytes = PedalIrWav::build (data.data(), data.size());
+        writeBytes (fileName, bytes.getData(), bytes.getSize());
+    }
+
+    std::vector<std::uint8_t> SimulatedDrive::read (const juce::String& name) const
+    {
+        juce::MemoryBlock block;
+        dir.getChildFile (name).loadFileAsData (block);
+        const auto* bytes = static_cast<const std::uint8_t*> (block.getData());
+        return { bytes, bytes + block.getSize() };
+    }
+
+    juce::StringArray SimulatedDrive::readFileList() const
+    {
+        const auto bytes = read (FileList::fileName);
+        return FileList::decode (bytes.data(), bytes.size());
+    }
+
+    PresetTable makePresetTable (int count, int values, int seed)
+    {
+        PresetTable table ((size_t) count);
+
+        for (int p = 0; p < count; ++p)
+            for (int i = 0; i < values; ++i)
+                table[(size_t) p].values.push_back ((float) (seed + p * 100 + i));
+
+        return table;
+    }
+}

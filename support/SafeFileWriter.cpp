@@ -1,0 +1,133 @@
+#include "SafeFileWriter.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+    constexpr int maxNameAttempts = 16;
+
+    juce::Result failure (const juce::File& target, const char* what, int error)
+    {
+        return juce::Result::fail ("Cannot write " + target.getFullPathName() + ": " + what
+                                   + " (" + juce::String (std::strerror (error)) + ")");
+    }
+
+    bool writeAll (int fd, const std::uint8_t* data, size_t size)
+    {
+        while (size > 0)
+        {
+            const auto written = ::write (fd, data, size);
+
+            if (written < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+
+                return false;
+            }
+
+            data += written;
+            size -= (size_t) written;
+        }
+
+        return true;
+    }
+
+    // Makes the rename itself durable. Some file systems cannot sync a folder
+    // and say so with EINVAL; their renames are as durable as they get.
+    int syncFolder (const juce::File& folder)
+    {
+        const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+        if (fd < 0)
+            return errno;
+
+        const auto result = ::fsync (fd) == 0 || errno == EINVAL ? 0 : errno;
+        ::close (fd);
+        return result;
+    }
+}
+
+namespace SafeFileWriter
+{
+    juce::Result replaceWithData (const juce::File& target, const void* data, size_t size)
+    {
+        const auto targetPath = target.getFullPathName();
+
+        if (targetPath.isEmpty() || ! juce::File::isAbsolutePath (targetPath))
+            return juce::Result::fail ("No file to write");
+
+        if (target.isDirectory())
+            return failure (target, "a folder has that name", EISDIR);
+
+        const auto folder = target.getParentDirectory();
+
+        if (! folder.isDirectory())
+            return failure (target, "its folder does not exist", ENOENT);
+
+        // A replaced file keeps its permissions; a new one gets the usual ones.
+        mode_t mode = 0666;
+        struct stat existing {};
+
+        if (::stat (targetPath.toRawUTF8(), &existing) == 0)
+            mode = existing.st_mode & 07777;
+
+        juce::File temporary;
+        int fd = -1;
+        juce::Random random;
+
+        for (int attempt = 0; attempt < maxNameAttempts && fd < 0; ++attempt)
+        {
+            temporary = folder.getChildFile (".kavo-" + juce::String::toHexString (random.nextInt64()) + ".tmp");
+            fd = ::open (temporary.getFullPathName().toRawUTF8(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+
+            if (fd < 0 && errno != EEXIST)
+                return failure (target, "cannot create a file beside it", errno);
+        }
+
+        if (fd < 0)
+            return failure (target, "cannot create a file beside it", EEXIST);
+
+        auto abandon = [&] (const char* what, int error)
+        {
+            if (fd >= 0)
+                ::close (fd);
+
+            ::unlink (temporary.getFullPathName().toRawUTF8());
+            return failure (target, what, error);
+        };
+
+        if (existing.st_mode != 0)
+            ::fchmod (fd, mode); // the umask must not narrow a replaced file's permissions
+
+        if (! writeAll (fd, static_cast<const std::uint8_t*> (data), size))
+            return abandon ("the write failed", errno);
+
+        if (::fsync (fd) != 0)
+            return abandon ("the data did not reach the device", errno);
+
+        const auto closed = ::close (fd);
+        fd = -1;
+
+        if (closed != 0)
+            return abandon ("the write failed", errno);
+
+        if (::rename (temporary.getFullPathName().toRawUTF8(), targetPath.toRawUTF8()) != 0)
+            return abandon ("the new file could not take its name", errno);
+
+        if (const auto error = syncFolder (folder); error != 0)
+            return failure (target, "the folder did not reach the device", error);
+
+        return juce::Result::ok();
+    }
+
+    juce::Result replaceWithData (const juce::File& target, const juce::MemoryBlock& data)
+    {
+        return replaceWithData (target, data.getData(), data.getSize());
+    }
+}

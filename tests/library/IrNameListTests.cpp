@@ -1,0 +1,270 @@
+#include <FactoryIrCatalogue.h>
+#include <FileList.h>
+#include <IrNameList.h>
+#include <SimulatedDrive.h>
+#include <TempProgramFolder.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+    IrNameList& names() { return *IrNameList::getInstance(); }
+
+    void startWith (const juce::StringArray& slots)
+    {
+        names().setIrNames (slots);
+        names().clearPresetIrNames();
+    }
+}
+
+TEST (IrNameList, IsOneInstance)
+{
+    EXPECT_EQ (IrNameList::getInstance(), IrNameList::getInstance());
+}
+
+TEST (IrNameList, AddFillsTheFirstFreeSlotOrAppends)
+{
+    struct Case { juce::StringArray before; juce::StringArray after; };
+    const Case cases[] = {
+        { { "A", "[EMPTY]", "B" }, { "A", "New", "B" } },
+        { { "A", "", "B" }, { "A", "New", "B" } },
+        { { "A", "B" }, { "A", "B", "New" } },
+        { { "[EMPTY]", "[EMPTY]" }, { "New", "[EMPTY]" } },
+        { {}, { "New" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        startWith (c.before);
+        names().addIrName ("New");
+        EXPECT_EQ (names().getIrNames(), c.after) << c.before.joinIntoString ("|");
+    }
+}
+
+TEST (IrNameList, LookupsAreExactAndSafeOutsideTheList)
+{
+    startWith ({ "BRIT 60A 4x12", "MES STAT 4x12 ", "[EMPTY]" });
+
+    EXPECT_EQ (names().indexOfIrName ("BRIT 60A 4x12"), 0);
+    EXPECT_EQ (names().indexOfIrName ("brit 60a 4x12"), -1);
+    EXPECT_EQ (names().indexOfIrName ("MES STAT 4x12"), -1); // the trailing space counts
+    EXPECT_EQ (names().indexOfIrName ("MES STAT 4x12 "), 1);
+    EXPECT_EQ (names().getNumIrs(), 3);
+    EXPECT_EQ (names().getIrName (1), "MES STAT 4x12 ");
+    EXPECT_EQ (names().getIrName (-1), "");
+    EXPECT_EQ (names().getIrName (3), "");
+}
+
+TEST (IrNameList, ReplaceReturnsTheOldNameAndKeepsThePlace)
+{
+    startWith ({ "A", "B", "C" });
+    EXPECT_EQ (names().replaceIrName (2, "X"), "C");
+    EXPECT_EQ (names().getIrNames(), juce::StringArray ({ "A", "B", "X" }));
+
+    // A slot outside the list changes nothing.
+    EXPECT_EQ (names().replaceIrName (3, "Y"), "");
+    EXPECT_EQ (names().replaceIrName (-1, "Y"), "");
+    EXPECT_EQ (names().getIrNames(), juce::StringArray ({ "A", "B", "X" }));
+}
+
+TEST (IrNameList, PresetNamesFollowTheirSlots)
+{
+    startWith ({ "A", "B", "[EMPTY]" });
+
+    names().setPresetIr (0, 1);
+    names().setPresetIr (1, -1);
+    names().setPresetIr (2, 3);
+    names().setPresetIr (3, 0);
+    names().setPresetIr (-1, 0); // nothing
+    EXPECT_EQ (names().getPresetIrNames(), juce::StringArray ({ "B", "[EMPTY]", "[EMPTY]", "A" }));
+
+    names().setPresetIr (1, 0); // replaces in place
+    EXPECT_EQ (names().getPresetIrName (1), "A");
+
+    // After clearing, a preset beyond the list appends at the next free index.
+    names().clearPresetIrNames();
+    names().setPresetIr (5, 1);
+    EXPECT_EQ (names().getPresetIrNames(), juce::StringArray ({ "B" }));
+    EXPECT_EQ (names().getPresetIrName (0), "B");
+    EXPECT_EQ (names().getPresetIrName (5), "");
+
+    startWith ({});
+    names().setPresetIr (0, 0);
+    EXPECT_EQ (names().getPresetIrName (0), "[EMPTY]");
+}
+
+TEST (IrNameList, PresetSlotIsTheFirstMatchOrZero)
+{
+    startWith ({ "A", "B", "A", "C" });
+    names().setPresetIr (0, 2);  // "A": first found at 0
+    names().setPresetIr (1, 3);
+    names().setPresetIr (2, 9);  // "[EMPTY]", which no slot holds
+    EXPECT_EQ (names().getPresetIrSlot (0), 0);
+    EXPECT_EQ (names().getPresetIrSlot (1), 3);
+    EXPECT_EQ (names().getPresetIrSlot (2), 0);
+    EXPECT_EQ (names().getPresetIrSlot (7), 0);
+
+    names().replaceIrName (3, "D"); // preset 1 still says "C"
+    EXPECT_EQ (names().getPresetIrSlot (1), 0);
+}
+
+TEST (IrNameList, FactoryNamesComeFromTheCatalogue)
+{
+    names().loadFactoryCatalogue();
+
+    for (const auto& row : FactoryIrCatalogue::getRows())
+        EXPECT_EQ (names().getFactoryName (row.fingerprint), row.fileName);
+
+    EXPECT_EQ (names().getFactoryName (1), "");
+    EXPECT_EQ (names().getFactoryName (0xEFB5AF2Eu), "");
+    EXPECT_EQ (names().getFactoryName (0xC69D5DEDu), "MES STAT 4x12 .wav");
+}
+
+TEST (IrNameList, TheScanFindsFactoryIrsByContentAnywhereOnTheDrive)
+{
+    sim::SimulatedDrive drive;
+    ASSERT_TRUE (drive.copyFactoryIr ("BRIT 60A 4x12.wav", "My Cab.wav"));
+    drive.folder().getChildFile ("deep/er").createDirectory();
+    ASSERT_TRUE (drive.copyFactoryIr ("MES STAT 4x12 .wav", "deep/er/Other.WAV"));
+    ASSERT_TRUE (drive.copyFactoryIr ("TR 65 2x12.wav", "not-a-wav.bin"));
+    drive.writeIr ("Own.wav", { 1, 2, 3, 4 });
+
+    names().scanFactoryFiles (drive.root());
+    auto found = names().getFactoryFiles();
+    std::sort (found.begin(), found.end());
+
+    ASSERT_EQ (found.size(), 2);
+    EXPECT_EQ (found[0], IrNameList::FactoryFile ("BRIT 60A 4x12.wav", "My Cab.wav"));
+    EXPECT_EQ (found[1], IrNameList::FactoryFile ("MES STAT 4x12 .wav", "Other.WAV"));
+    EXPECT_EQ (names().getFactoryName (0x03F7982Cu), "BRIT 60A 4x12.wav");
+}
+
+TEST (IrNameList, NoScanOutsideAUsableDriveRoot)
+{
+    sim::SimulatedDrive drive;
+    ASSERT_TRUE (drive.copyFactoryIr ("BRIT 60A 4x12.wav", "My Cab.wav"));
+    names().scanFactoryFiles (drive.root());
+    ASSERT_EQ (names().getFactoryFiles().size(), 1);
+
+    for (const auto* root : { "", "/", "relative/" })
+    {
+        names().scanFactoryFiles (root);
+        EXPECT_TRUE (names().getFactoryFiles().isEmpty()) << root;
+    }
+}
+
+TEST (IrNameList, FileListOnTheDriveRoundTrips)
+{
+    sim::SimulatedDrive drive;
+    const juce::StringArray slots { "TR 65 2x12", "[EMPTY]", "MES STAT 4x12 " };
+
+    startWith (slots);
+    ASSERT_TRUE (names().writeFileList (drive.root(), DeviceTypes::IrPedal).wasOk());
+    EXPECT_EQ (drive.read ("FileList").size(), 4u + 3 * 8 + 16 + 13 + 20);
+
+    startWith ({ "something else" });
+    EXPECT_TRUE (names().readFileList (drive.root()));
+    EXPECT_EQ (names().getIrNames(), slots);
+
+    // An empty list is an empty file, and reads back as an empty list.
+    startWith ({});
+    ASSERT_TRUE (names().writeFileList (drive.root(), DeviceTypes::IrBootLoader).wasOk());
+    EXPECT_EQ (drive.file ("FileList").getSize(), 0);
+    names().setIrNames ({ "x" });
+    EXPECT_TRUE (names().readFileList (drive.root()));
+    EXPECT_TRUE (names().getIrNames().isEmpty());
+}
+
+TEST (IrNameList, TheAcPedalsFileListIsOnlyRead)
+{
+    sim::SimulatedDrive drive;
+    drive.writeFileList ({ "Dreadnought", "Jumbo" });
+    const auto before = drive.read ("FileList");
+
+    startWith ({ "changed" });
+
+    for (auto type : { DeviceTypes::AcPedal, DeviceTypes::AcBootLoader })
+    {
+        EXPECT_TRUE (names().writeFileList (drive.root(), type).wasOk());
+        EXPECT_EQ (drive.read ("FileList"), before);
+    }
+}
+
+TEST (IrNameList, WithoutAUsableDriveNothingIsReadOrWritten)
+{
+    TempProgramFolder cwd;
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    cwd.folder().setAsCurrentWorkingDirectory();
+
+    startWith ({ "A" });
+
+    for (const auto* root : { "", "./", "relative/", "/" })
+    {
+        EXPECT_TRUE (names().writeFileList (root, DeviceTypes::IrPedal).failed()) << root;
+        EXPECT_FALSE (names().readFileList (root)) << root;
+        EXPECT_TRUE (names().getIrNames().isEmpty());
+        names().setIrNames ({ "A" });
+    }
+
+    previous.setAsCurrentWorkingDirectory();
+    EXPECT_EQ (cwd.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_FALSE (juce::File ("/FileList").exists());
+}
+
+TEST (IrNameList, AMissingOrMalformedFileListGivesAnEmptyOrPartialList)
+{
+    sim::SimulatedDrive drive;
+
+    names().setIrNames ({ "stale" });
+    EXPECT_FALSE (names().readFileList (drive.root()));
+    EXPECT_TRUE (names().getIrNames().isEmpty());
+
+    drive.writeBytes ("FileList", std::vector<std::uint8_t> { 9, 0 });
+    names().setIrNames ({ "stale" });
+    EXPECT_TRUE (names().readFileList (drive.root()));
+    EXPECT_TRUE (names().getIrNames().isEmpty());
+}
+
+TEST (IrNameList, ReadersNeverSeeAHalfChangedList)
+{
+    sim::SimulatedDrive drive;
+    juce::StringArray longList, shortList;
+
+    for (int i = 0; i < 60; ++i)
+        longList.add ("long " + juce::String (i));
+
+    for (int i = 0; i < 5; ++i)
+        shortList.add ("short " + juce::String (i));
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> torn { 0 }, seen { 0 };
+    names().setIrNames (longList);
+
+    std::thread worker ([&]
+    {
+        for (int round = 0; round < 300; ++round)
+        {
+            names().setIrNames (round % 2 == 0 ? longList : shortList);
+            drive.writeFileList (round % 2 == 0 ? shortList : longList);
+            names().readFileList (drive.root());
+        }
+
+        stop = true;
+    });
+
+    while (! stop)
+    {
+        const auto snapshot = names().getIrNames();
+
+        if (snapshot != longList && snapshot != shortList)
+            ++torn;
+
+        ++seen;
+    }
+
+    worker.join();
+    EXPECT_EQ (torn.load(), 0) << "of " << seen.load();
+}

@@ -1,0 +1,151 @@
+#include <PedalDrive.h>
+#include <SafeFileWriter.h>
+#include <TempProgramFolder.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace
+{
+    juce::String rootOf (const TempProgramFolder& folder) { return folder.folder().getFullPathName() + "/"; }
+}
+
+TEST (PedalDrive, RootsAreNormalisedToForwardSlashesWithOneTrailingSlash)
+{
+    EXPECT_EQ (PedalDrive::normaliseRoot ("E:\\"), "E:/");
+    EXPECT_EQ (PedalDrive::normaliseRoot ("/media/KAVO"), "/media/KAVO/");
+    EXPECT_EQ (PedalDrive::normaliseRoot ("/media/KAVO/"), "/media/KAVO/");
+    EXPECT_EQ (PedalDrive::normaliseRoot (""), "");
+}
+
+TEST (PedalDrive, OnlyAnExistingFolderOtherThanTheFileSystemRootIsADriveRoot)
+{
+    TempProgramFolder drive;
+    EXPECT_TRUE (PedalDrive::isUsableRoot (rootOf (drive)));
+    EXPECT_TRUE (PedalDrive::isUsableRoot (drive.folder().getFullPathName()));
+
+    const char* refused[] = { "", "/", "E:/", "relative/folder/", ".", "./", "/no/such/folder/" };
+
+    for (const auto* root : refused)
+        EXPECT_FALSE (PedalDrive::isUsableRoot (root)) << root;
+
+    const auto file = drive.write ("plain-file", "x");
+    EXPECT_FALSE (PedalDrive::isUsableRoot (file.getFullPathName()));
+}
+
+TEST (PedalDrive, OnlyPlainNamesMakePathsDirectlyInTheRoot)
+{
+    TempProgramFolder drive;
+    const auto root = rootOf (drive);
+
+    struct Case { juce::String name; bool accepted; };
+    const Case cases[] = {
+        { "FileList", true },
+        { "MES STAT 4x12 .wav", true },
+        { "[EMPTY].wav", true },
+        { "..wav", true },
+        { "a..b.wav", true },
+        { "", false },
+        { ".", false },
+        { "..", false },
+        { "../outside.wav", false },
+        { "sub/inner.wav", false },
+        { "/etc/passwd", false },
+        { "back\\slash.wav", false },
+        { juce::String ("tab\there.wav"), false },
+        { juce::String ("line\nbreak.wav"), false },
+        { juce::String::charToString (0x7F) + "del.wav", false },
+        { juce::String::charToString (0x1F) + "unit.wav", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = PedalDrive::file (root, c.name);
+        EXPECT_EQ (file != juce::File(), c.accepted) << c.name;
+        EXPECT_EQ (PedalDrive::path (root, c.name).isNotEmpty(), c.accepted) << c.name;
+
+        if (c.accepted)
+        {
+            EXPECT_EQ (file.getParentDirectory(), drive.folder()) << c.name;
+            EXPECT_EQ (file.getFileName(), c.name);
+        }
+    }
+}
+
+TEST (PedalDrive, ARefusedRootGivesNoPathWhateverTheName)
+{
+    for (const auto* root : { "", "/", "relative/" })
+    {
+        EXPECT_EQ (PedalDrive::file (root, "FileList"), juce::File()) << root;
+        EXPECT_TRUE (PedalDrive::path (root, "FileList").isEmpty()) << root;
+    }
+}
+
+//==============================================================================
+TEST (SafeFileWriter, ReplacesTheTargetWithExactlyTheNewBytes)
+{
+    TempProgramFolder folder;
+    const auto target = folder.write ("Para.inf", "old contents that are longer");
+
+    const char fresh[] = { 'n', 'e', 'w', 0, 1 };
+    ASSERT_TRUE (SafeFileWriter::replaceWithData (target, fresh, sizeof (fresh)).wasOk());
+
+    juce::MemoryBlock got;
+    target.loadFileAsData (got);
+    EXPECT_EQ (got, juce::MemoryBlock (fresh, sizeof (fresh)));
+
+    // Nothing is left beside it.
+    EXPECT_EQ (folder.folder().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+}
+
+TEST (SafeFileWriter, CreatesAMissingFileAndWritesEmptyFiles)
+{
+    TempProgramFolder folder;
+    const auto target = folder.file ("FileList");
+
+    ASSERT_TRUE (SafeFileWriter::replaceWithData (target, nullptr, 0).wasOk());
+    EXPECT_TRUE (target.existsAsFile());
+    EXPECT_EQ (target.getSize(), 0);
+}
+
+TEST (SafeFileWriter, AReplacedFileKeepsItsPermissions)
+{
+    TempProgramFolder folder;
+    const auto target = folder.write ("FunPara.inf", "abcdef");
+    ::chmod (target.getFullPathName().toRawUTF8(), 0640);
+
+    ASSERT_TRUE (SafeFileWriter::replaceWithData (target, "123456", 6).wasOk());
+
+    struct stat info {};
+    ASSERT_EQ (::stat (target.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0640u);
+}
+
+TEST (SafeFileWriter, FailuresAreReportedAndLeaveTheTargetAsItWas)
+{
+    TempProgramFolder folder;
+
+    EXPECT_TRUE (SafeFileWriter::replaceWithData (juce::File(), "x", 1).failed());
+    EXPECT_TRUE (SafeFileWriter::replaceWithData (folder.file ("missing/FileList"), "x", 1).failed());
+    EXPECT_TRUE (SafeFileWriter::replaceWithData (folder.folder(), "x", 1).failed());
+    // A folder in which no file can be made, whoever runs the test.
+    EXPECT_TRUE (SafeFileWriter::replaceWithData (juce::File ("/proc/kavo-Para.inf"), "x", 1).failed());
+
+    // A folder the writer may not create files in: the old file stays whole.
+    if (::geteuid() != 0) // root may write anywhere
+    {
+        const auto locked = folder.file ("locked");
+        locked.createDirectory();
+        const auto target = locked.getChildFile ("Para.inf");
+        target.replaceWithText ("keep me");
+        ::chmod (locked.getFullPathName().toRawUTF8(), 0500);
+
+        const auto result = SafeFileWriter::replaceWithData (target, "lost", 4);
+        ::chmod (locked.getFullPathName().toRawUTF8(), 0700);
+
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains ("Para.inf"));
+        EXPECT_EQ (target.loadFileAsString(), "keep me");
+    }
+}
