@@ -42,7 +42,7 @@ function(kavo_add_embedded_data target namespace header)
     list(APPEND outputs "${dir}/${header}")
 
     string(REPLACE ";" "\n" file_list "${files}")
-    file(CONFIGURE OUTPUT "${dir}/input_file_list" CONTENT "${file_list}\n")
+    file(CONFIGURE OUTPUT "${dir}/input_file_list" CONTENT "${file_list}\n" @ONLY)
 
     add_custom_command(OUTPUT ${outputs}
         COMMAND juce::juceaide binarydata ${namespace} ${header} "${dir}" "${dir}/input_file_list"

@@ -43,7 +43,8 @@ public:
     // picture with the pedal's logo and "Firmware version:" + `firmwareVersion`,
     // then, connectedDisplayMs later, the start screen closes with connectedNormal.
     // Boot-loader mode (1, 3): the start screen closes at once with connectedBootLoader.
-    // Any other type changes nothing.
+    // Any other type changes nothing. Call it on the message thread or while
+    // holding the MessageManagerLock (the initialisation worker does).
     void showConnected (DeviceType type, const juce::String& firmwareVersion);
 
     // Back to the idle picture, without logo and firmware version. A close that

@@ -1,4 +1,5 @@
 #include <InterfaceSetup.h>
+#include <TypefaceGlyphs.h>
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,7 @@ namespace
         DefaultLookAndFeel& laf = setup.laf();
     };
 
-    bool hasOutline (juce::Typeface& face, juce::juce_wchar c)
-    {
-        juce::Array<int> glyphs;
-        juce::Array<float> offsets;
-        face.getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
-        juce::Path outline;
-
-        if (! glyphs.isEmpty())
-            face.getOutlineForGlyph (glyphs[0], outline);
-
-        return ! outline.isEmpty();
-    }
+    using TypefaceGlyphs::hasOutline;
 
     juce::Image render (juce::Component& c)
     {

@@ -1,6 +1,7 @@
 #include "ArtTypefaces.h"
 
 #include <KavoFonts.h>
+#include <TypefaceGlyphs.h>
 
 #include <stdexcept>
 
@@ -48,17 +49,7 @@ void ArtTypefaces::checkText (const juce::String& text, bool isBold) const
         if (juce::CharacterFunctions::isWhitespace (c))
             continue;
 
-        // A character outside the subset gets the font's empty fallback glyph.
-        juce::Array<int> glyphs;
-        juce::Array<float> offsets;
-        face.getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
-
-        juce::Path outline;
-
-        if (! glyphs.isEmpty())
-            face.getOutlineForGlyph (glyphs[0], outline);
-
-        if (outline.isEmpty())
+        if (! TypefaceGlyphs::hasOutline (face, c))
             throw std::runtime_error ("the embedded typefaces lack the character U+"
                                       + juce::String::toHexString ((int) c).toUpperCase().toStdString()
                                       + " of \"" + text.toStdString()

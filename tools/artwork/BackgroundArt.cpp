@@ -61,12 +61,18 @@ namespace BackgroundArt
 
             if (acPedal)
             {
-                // A spotlight on the guitar.
+                // A spotlight on the guitar: a radial glow squashed to the picture's shape.
                 const auto stage = guitarPicture + origin;
                 const auto centre = stage.getCentre().translated (0.0f, 4.0f);
-                g.setGradientFill (juce::ColourGradient (juce::Colour (0x1effe0b0), centre,
-                                                         juce::Colour (0x00ffe0b0), centre.translated (170.0f, 0.0f), true));
-                g.fillEllipse (juce::Rectangle<float> (340.0f, 150.0f).withCentre (centre));
+                const juce::ColourGradient glow (juce::Colour (0x22ffe0b0), centre,
+                                                 juce::Colour (0x00ffe0b0), centre.translated (175.0f, 0.0f), true);
+                g.saveState();
+                g.reduceClipRegion (infoPanel.reduced (1.0f).toNearestInt());
+                juce::FillType fill (glow);
+                fill.transform = juce::AffineTransform::scale (1.0f, 0.5f, centre.x, centre.y);
+                g.setFillType (fill);
+                g.fillRect (infoPanel);
+                g.restoreState();
                 return;
             }
 

@@ -45,7 +45,7 @@ namespace GuitarArt
             { "Baritone",      525, 405, 300, 0.56f, 2.5f, 700, 14, 46, 6,  Finish::black,    Hole::round,     Head::solid },
             { "Travel",        390, 290, 210, 0.57f, 2.2f, 580, 14, 43, 6,  Finish::mahogany, Hole::round,     Head::solid },
             { "Cutaway",       505, 390, 290, 0.57f, 2.3f, 645, 14, 44, 6,  Finish::spruce,   Hole::round,     Head::solid, true },
-            { "Mandolin",      330, 255, 110, 0.70f, 2.0f, 350, 12, 30, 8,  Finish::sunburst, Hole::oval,      Head::mandolin, false, false, true },
+            { "Mandolin",      330, 255, 70,  0.80f, 2.0f, 350, 12, 30, 8,  Finish::sunburst, Hole::oval,      Head::mandolin, false, false, true },
         };
 
         // The longest instrument sets the scale for all of them.
@@ -206,6 +206,14 @@ namespace GuitarArt
             g.strokePath (body, juce::PathStrokeType (1.2f));
         }
 
+        // The round sound hole: just ahead of the fingerboard's end.
+        juce::Rectangle<float> roundHole (const Design& d, const Stations& s)
+        {
+            const auto r = d.upperBout * 0.15f;
+            const auto cx = juce::jmin (d.bodyLength * 0.685f, s.boardEnd - r * 0.65f);
+            return juce::Rectangle<float> (2 * r, 2 * r).withCentre ({ cx, 0.0f });
+        }
+
         juce::Colour hardware (const Design& d)
         {
             return d.goldHardware ? juce::Colour (0xffd8b45a) : juce::Colour (0xffd9dbe0);
@@ -214,17 +222,15 @@ namespace GuitarArt
         void soundHole (juce::Graphics& g, const Design& d, const Stations& s)
         {
             const auto wood = woodOf (d.finish);
-            const auto x = d.bodyLength * 0.685f;
-            const auto boardEndPlus = s.boardEnd;
 
             switch (d.hole)
             {
                 case Hole::round:
                 case Hole::mosaic:
                 {
-                    const auto r = d.upperBout * 0.15f;
-                    const auto cx = juce::jmin (x, boardEndPlus - r * 0.65f);
-                    const juce::Point<float> c (cx, 0.0f);
+                    const auto hole = roundHole (d, s);
+                    const auto r = hole.getWidth() * 0.5f;
+                    const auto c = hole.getCentre();
                     const auto ringColour = d.finish == Finish::black ? juce::Colour (0xfff2e8d2) : juce::Colour (0xff2a1a10);
 
                     if (d.hole == Hole::mosaic)
@@ -318,16 +324,18 @@ namespace GuitarArt
             }
         }
 
-        void pickguardAndPlates (juce::Graphics& g, const Design& d)
+        void pickguardAndPlates (juce::Graphics& g, const Design& d, const Stations& s)
         {
-            const auto x = d.bodyLength * 0.66f;
+            const auto hole = roundHole (d, s);
+            const auto c = hole.getCentre();
+            const auto r = hole.getWidth() * 0.5f;
 
             if (d.finish == Finish::flamenco)
             {
                 // Clear tap plates on both sides of the sound hole.
                 for (int side = -1; side <= 1; side += 2)
                 {
-                    const auto area = juce::Rectangle<float> (150.0f, 70.0f).withCentre ({ x - 20.0f, (float) side * d.upperBout * 0.32f });
+                    const auto area = juce::Rectangle<float> (150.0f, 70.0f).withCentre ({ c.x - 20.0f, (float) side * d.upperBout * 0.32f });
                     g.setColour (juce::Colour (0x26ffffff));
                     g.fillRoundedRectangle (area, 28.0f);
                     g.setColour (juce::Colour (0x40ffffff));
@@ -340,32 +348,35 @@ namespace GuitarArt
                 return;
 
             juce::Path guard;
-            const auto y = d.upperBout * 0.18f;
 
             if (d.hole == Hole::fHoles)
             {
-                // A raised guard along the treble side.
+                // A raised guard along the treble side, clear of the bridge.
+                const auto y = d.upperBout * 0.18f;
                 guard.startNewSubPath (d.bodyLength * 0.86f, y + 10.0f);
-                guard.quadraticTo (d.bodyLength * 0.62f, y + 40.0f, d.bodyLength * 0.42f, y + 80.0f);
-                guard.quadraticTo (d.bodyLength * 0.40f, y + 105.0f, d.bodyLength * 0.50f, y + 110.0f);
-                guard.quadraticTo (d.bodyLength * 0.72f, y + 95.0f, d.bodyLength * 0.88f, y + 30.0f);
+                guard.quadraticTo (d.bodyLength * 0.66f, y + 36.0f, d.bodyLength * 0.50f, y + 78.0f);
+                guard.quadraticTo (d.bodyLength * 0.47f, y + 98.0f, d.bodyLength * 0.55f, y + 100.0f);
+                guard.quadraticTo (d.bodyLength * 0.74f, y + 88.0f, d.bodyLength * 0.88f, y + 28.0f);
                 guard.closeSubPath();
             }
             else
             {
-                guard.startNewSubPath (x + 55.0f, y + 5.0f);
-                guard.quadraticTo (x + 30.0f, y + 70.0f, x - 40.0f, y + 95.0f);
-                guard.quadraticTo (x - 105.0f, y + 110.0f, x - 110.0f, y + 65.0f);
-                guard.quadraticTo (x - 105.0f, y + 20.0f, x - 60.0f, y + 5.0f);
+                // A teardrop that follows the rosette on the treble side and runs towards the bridge.
+                const auto rim = r + 13.0f;
+                const auto start = c.getPointOnCircumference (rim, juce::degreesToRadians (115.0f));
+                guard.startNewSubPath (start);
+                guard.addCentredArc (c.x, c.y, rim, rim, 0.0f, juce::degreesToRadians (115.0f), juce::degreesToRadians (235.0f));
+                guard.cubicTo (c.x - r * 1.55f, c.y + r * 1.15f, c.x - r * 1.35f, c.y + r * 2.15f, c.x - r * 0.45f, c.y + r * 2.1f);
+                guard.cubicTo (c.x + r * 0.35f, c.y + r * 2.05f, c.x + r * 1.05f, c.y + r * 1.55f, start.x, start.y);
                 guard.closeSubPath();
             }
 
             const bool tortoise = d.finish != Finish::black && d.finish != Finish::sunburst;
-            g.setGradientFill (juce::ColourGradient (tortoise ? juce::Colour (0xe0603010) : juce::Colour (0xf0101010),
-                                                     x, y, tortoise ? juce::Colour (0xe0200c04) : juce::Colour (0xf0222222),
-                                                     x - 100.0f, y + 100.0f, false));
+            const auto area = guard.getBounds();
+            g.setGradientFill (juce::ColourGradient (tortoise ? juce::Colour (0xe8683414) : juce::Colour (0xf0141414), area.getTopRight(),
+                                                     tortoise ? juce::Colour (0xe8260e04) : juce::Colour (0xf0262626), area.getBottomLeft(), false));
             g.fillPath (guard);
-            g.setColour (juce::Colour (0x30ffffff));
+            g.setColour (juce::Colour (0x2cffffff));
             g.strokePath (guard, juce::PathStrokeType (1.0f));
         }
 
@@ -655,7 +666,7 @@ namespace GuitarArt
         juce::DropShadow (juce::Colour (0x90000000), 10, { 0, 8 }).drawForPath (g, body);
 
         top (g, d, body);
-        pickguardAndPlates (g, d);
+        pickguardAndPlates (g, d, st);
         soundHole (g, d, st);
         bridge (g, d, st);
         neck (g, d, st);
