@@ -1,0 +1,146 @@
+#include <InterfaceSetup.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    using Language = InterfaceSetup::Language;
+
+    struct Lookup
+    {
+        const char* key;
+        const char* english;
+        const char* chinese;
+    };
+
+    // Keys from both tables, the odd ones included: texts with double spaces,
+    // a leading space, escaped line breaks, keys only the Chinese file has, and
+    // keys that neither file holds.
+    const Lookup lookups[] = {
+        { "get_param_failed_from_dev", "Cannot read file data from the your device.", u8"无法从您的设备中读取数据。" },
+        { "Chinese", u8"简体中文", u8"简体中文" },
+        { "English", "English", "English" },
+        { "OK", "OK", u8"确定" },
+        { "Cannel", "Cancel", u8"取消" },
+        { "Json_err", "Download failed. Please check  the network connection and try again.", u8"下载失败，请检查网络后重试。" },
+        { "Name Exist", " Name already exists.", u8" 名称已存在。" },
+        { "au_sure_empty_all_ir",
+          "Do you really want to clear all the IR files?\nYou can restore to factory IR  files by executing factory reset or import IR files again.",
+          u8"您确认清空所有的IR文件吗?\n可以通过恢复出厂设置或导入IR文件重置为出厂状态。" },
+        { "Rename_note",
+          "The file name should be no more than 15 characters and should not include these characters: ,./\\+_-=;[]\nEvery 5 characters will be joined into a group, and the groups are separated by spaces. ",
+          u8"文件命名规则：\n最多15个字符,不包括(),./\\+_-=;[]等字符\n每5个字符被为一组，每组之间空格分隔。" },
+        { "Firmware Version: V", "Firmware Version: V", u8"固件版本：V" },
+        { "EN Manual", "EN Manual", "English Manuel" },
+        { "[EMPTY]", "[EMPTY]", u8"[空]" },
+        { "Pres Gain", "Pres Gain", u8"临场度增益" },
+        // In neither file: always as written.
+        { "IR Update", "IR Update", "IR Update" },
+        { "NO FILE RENAME", "NO FILE RENAME", "NO FILE RENAME" },
+        { "Preset save finish", "Preset save finish", "Preset save finish" },
+        // Keys are compared with case.
+        { "ok", "ok", "ok" },
+        { "cancel", "cancel", "cancel" },
+    };
+
+    juce::String utf8 (const char* s) { return juce::String::fromUTF8 (s); }
+}
+
+class LanguageTest : public ::testing::TestWithParam<Language> {};
+
+TEST_P (LanguageTest, EveryLookupShowsTheTextOfTheChosenLanguage)
+{
+    InterfaceSetup setup (GetParam());
+
+    for (const auto& l : lookups)
+    {
+        const auto expected = utf8 (GetParam() == Language::chinese ? l.chinese : l.english);
+        EXPECT_EQ (juce::translate (utf8 (l.key)), expected) << l.key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (BothLanguages, LanguageTest, ::testing::Values (Language::english, Language::chinese));
+
+TEST (Language, AMissingLanguageFileShowsEveryKeyAsWritten)
+{
+    for (const auto language : { Language::english, Language::chinese })
+    {
+        InterfaceSetup setup (language, false);
+
+        ASSERT_NE (juce::LocalisedStrings::getCurrentMappings(), nullptr);
+        EXPECT_EQ (juce::translate ("OK"), "OK");
+        EXPECT_EQ (juce::translate ("get_param_failed_from_dev"), "get_param_failed_from_dev");
+    }
+}
+
+TEST (Language, AMissingSettingsFileMeansEnglish)
+{
+    InterfaceSetup setup (Language::chinese);
+    setup.folder().file ("Config.xml").deleteFile();
+    setup.installLookAndFeel();
+
+    EXPECT_EQ (juce::translate ("OK"), "OK");
+    EXPECT_EQ (juce::translate ("Cannel"), "Cancel");
+}
+
+TEST (Language, TheTableStaysUntilTheNextStart)
+{
+    InterfaceSetup setup (Language::english);
+    setup.writeConfig (Language::chinese);
+
+    EXPECT_EQ (juce::translate ("OK"), "OK");
+    EXPECT_EQ (DefaultLookAndFeel::languageFileFor (1), "Language/SimplifiedChinese.lng");
+    EXPECT_EQ (DefaultLookAndFeel::languageFileFor (0), "Language/English.lng");
+}
+
+//==============================================================================
+// The shipped files: UTF-8, CR LF line ends, the two header lines, then one
+// "key" = "text" per line, and every key once.
+namespace
+{
+    struct ShippedFile
+    {
+        const char* path;
+        const char* header;
+        int entries;
+    };
+
+    const ShippedFile shippedFiles[] = {
+        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n", 88 },
+        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n", 94 },
+    };
+}
+
+TEST (LanguageFiles, HaveTheirHeaderLineEndsAndOneEntryPerLine)
+{
+    const auto programFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+
+    for (const auto& f : shippedFiles)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (programFolder.getChildFile (f.path).loadFileAsData (bytes)) << f.path;
+        const auto text = juce::String::fromUTF8 ((const char*) bytes.getData(), (int) bytes.getSize());
+
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString ((const char*) bytes.getData(), (int) bytes.getSize())) << f.path;
+        ASSERT_TRUE (text.startsWith (f.header)) << f.path;
+        ASSERT_TRUE (text.endsWith ("\r\n")) << f.path;
+
+        auto lines = juce::StringArray::fromTokens (text.fromFirstOccurrenceOf (f.header, false, false), "\n", {});
+        lines.removeEmptyStrings();
+
+        juce::StringArray keys;
+
+        for (const auto& line : lines)
+        {
+            EXPECT_TRUE (line.endsWithChar ('\r')) << f.path << ": " << line;
+            const auto entry = line.trimCharactersAtEnd ("\r");
+            EXPECT_TRUE (entry.startsWithChar ('"') && entry.endsWithChar ('"') && entry.contains ("\" = \"")) << entry;
+            keys.add (entry.upToFirstOccurrenceOf ("\" = \"", false, false));
+        }
+
+        EXPECT_EQ (keys.size(), f.entries) << f.path;
+        auto unique = keys;
+        unique.removeDuplicates (false);
+        EXPECT_EQ (unique.size(), keys.size()) << f.path;
+    }
+}
