@@ -54,7 +54,20 @@ KavoApplication::MainWindow::MainWindow (const juce::String& name, MainComponent
     juce::Desktop::getInstance().setDefaultLookAndFeel (lookAndFeel.get());
 
     setUsingNativeTitleBar (true);
-    setContentOwned (new MainComponent (std::move (environment)), true);
+
+    // Making the title bar native recreates the window, and on Linux JUCE puts
+    // the new one on screen: it stays off screen until the editor is built
+    // (the start screen comes first).
+    if (auto* peer = getPeer(); peer != nullptr && ! isVisible())
+        peer->setVisible (false);
+
+    // The window makes its content visible; the editor decides that itself
+    // (it shows once a pedal's initialisation has finished).
+    auto* editor = new MainComponent (std::move (environment));
+    const auto editorVisible = editor->isVisible();
+    setContentOwned (editor, true);
+    editor->setVisible (editorVisible);
+
     setResizable (false, false);
     centreWithSize (getWidth(), getHeight());
     setVisible (true);

@@ -2,8 +2,41 @@
 
 #include <SimulatedDeviceEventSource.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
+
+namespace
+{
+    volatile std::sig_atomic_t stopRequested = 0;
+
+    extern "C" void requestStop (int)
+    {
+        stopRequested = 1;
+    }
+
+    constexpr int signalPollMs = 100;
+}
+
+TryOutApplication::StopOnSignal::StopOnSignal (std::function<void()> onStop)
+    : stop (std::move (onStop))
+{
+    std::signal (SIGINT, requestStop);
+    std::signal (SIGTERM, requestStop);
+    startTimer (signalPollMs);
+}
+
+TryOutApplication::StopOnSignal::~StopOnSignal()
+{
+    std::signal (SIGINT, SIG_DFL);
+    std::signal (SIGTERM, SIG_DFL);
+}
+
+void TryOutApplication::StopOnSignal::timerCallback()
+{
+    if (stopRequested != 0)
+        stop();
+}
 
 TryOutApplication::TryOutApplication() = default;
 
@@ -34,7 +67,12 @@ void TryOutApplication::initialise (const juce::String& commandLine)
 
         if (! drive->fillFromFactory (options.isAcModel()))
             std::cerr << "The factory files are missing beside the program; the simulated drive is empty.\n";
+
+        std::cout << "Simulated drive: " << drive->root() << std::endl;
     }
+
+    // Ended from the terminal, too, the program leaves no drive folder behind.
+    stopOnSignal = std::make_unique<StopOnSignal> ([this] { removeDriveAndExit(); });
 
     if (options.pedal != TryOutOptions::Pedal::none)
     {
@@ -50,6 +88,7 @@ void TryOutApplication::initialise (const juce::String& commandLine)
 void TryOutApplication::shutdown()
 {
     stopTimer();
+    stopOnSignal = nullptr;
     KavoApplication::shutdown();
     sim::SimulatedBus::instance().reset();
     removeDrive();
@@ -59,11 +98,7 @@ MainComponent::Environment TryOutApplication::makeEditorEnvironment()
 {
     MainComponent::Environment environment;
     environment.deviceEvents = std::make_unique<sim::SimulatedDeviceEventSource>();
-    environment.endProgram = [this]
-    {
-        removeDrive();
-        std::_Exit (0);
-    };
+    environment.endProgram = [this] { removeDriveAndExit(); };
     return environment;
 }
 
@@ -86,4 +121,11 @@ void TryOutApplication::plugIn()
 void TryOutApplication::removeDrive()
 {
     drive = nullptr;
+}
+
+void TryOutApplication::removeDriveAndExit()
+{
+    // The program ends at once, as the editor's own end does; only the drive folder is cleared first.
+    removeDrive();
+    std::_Exit (0);
 }

@@ -6,6 +6,7 @@
 #include <SimulatedDrive.h>
 #include <SimulatedPedal.h>
 
+#include <functional>
 #include <memory>
 
 // The try-out program: the editor with a simulated pedal in place of the USB
@@ -25,11 +26,25 @@ protected:
     MainComponent::Environment makeEditorEnvironment() override;
 
 private:
+    // Ends the program on SIGINT or SIGTERM, removing the simulated drive first.
+    class StopOnSignal : private juce::Timer
+    {
+    public:
+        explicit StopOnSignal (std::function<void()> onStop);
+        ~StopOnSignal() override;
+
+    private:
+        void timerCallback() override;
+        std::function<void()> stop;
+    };
+
     void timerCallback() override;
     void plugIn();
     void removeDrive();
+    [[noreturn]] void removeDriveAndExit();
 
     TryOutOptions options;
     std::unique_ptr<sim::SimulatedDrive> drive;
     std::shared_ptr<sim::SimulatedPedal> pedal;
+    std::unique_ptr<StopOnSignal> stopOnSignal;
 };
