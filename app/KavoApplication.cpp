@@ -9,6 +9,11 @@ KavoApplication::~KavoApplication()
 
 const juce::String KavoApplication::getApplicationName()
 {
+    return applicationName();
+}
+
+juce::String KavoApplication::applicationName()
+{
     return juce::String ("Kavo") + " Editor V" + version;
 }
 

@@ -19,6 +19,7 @@ public:
 
     // "Kavo Editor V1.0.4": the window's title.
     const juce::String getApplicationName() override;
+    static juce::String applicationName();
     const juce::String getApplicationVersion() override;
     // A second start runs as an independent instance.
     bool moreThanOneInstanceAllowed() override;

@@ -66,17 +66,22 @@ public:
 
     void unplug (const std::shared_ptr<sim::SimulatedPedal>& pedal) { bus.detach (pedal); }
 
-    // Builds the main component; the constructor may run dialogs, which `script` drives.
-    MainComponent& makeEditor()
+    // The simulated bus's device events, and an end of the program that only counts.
+    MainComponent::Environment environment()
     {
         auto source = std::make_unique<sim::SimulatedDeviceEventSource>();
         events = source.get();
 
-        MainComponent::Environment environment;
-        environment.deviceEvents = std::move (source);
-        environment.endProgram = [this] { ++programEnds; };
+        MainComponent::Environment env;
+        env.deviceEvents = std::move (source);
+        env.endProgram = [this] { ++programEnds; };
+        return env;
+    }
 
-        editor = std::make_unique<MainComponent> (std::move (environment));
+    // Builds the main component; the constructor may run dialogs, which a ModalScript drives.
+    MainComponent& makeEditor()
+    {
+        editor = std::make_unique<MainComponent> (environment());
         return *editor;
     }
 

@@ -1,5 +1,5 @@
-// The try-out program itself, started on the test's display: its real window,
-// looked at through the X server.
+// The try-out program itself, started on a virtual display of the test's own:
+// its real window, looked at through the X server.
 #include <ScreenshotReference.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,7 +13,10 @@
 #include <fcntl.h>
 #include <optional>
 #include <set>
-#include <spawn.h>
+#include <cstring>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -33,34 +36,45 @@ namespace
 
     void pause (int ms) { std::this_thread::sleep_for (std::chrono::milliseconds (ms)); }
 
-    // The try-out program as a child process whose output goes to a file.
-    class TryOutProgram
+    // A child process that ends with the test, even when the test process dies:
+    // the kernel sends it `deathSignal` then.
+    class ChildProcess
     {
     public:
-        explicit TryOutProgram (const juce::StringArray& arguments)
+        ChildProcess (const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                      int deathSignal, const juce::File& output = {}, int displayFd = -1)
         {
-            const auto program = programFolder().getChildFile ("KavoEditorSimulated").getFullPathName();
-            std::vector<std::string> args { program.toStdString() };
+            std::vector<char*> argv, envp;
 
-            for (const auto& a : arguments)
-                args.push_back (a.toStdString());
-
-            std::vector<char*> argv;
-
-            for (auto& a : args)
-                argv.push_back (a.data());
+            for (auto& a : arguments)   argv.push_back (const_cast<char*> (a.c_str()));
+            for (auto& e : environment) envp.push_back (const_cast<char*> (e.c_str()));
 
             argv.push_back (nullptr);
+            envp.push_back (nullptr);
+            const auto outputPath = output.getFullPathName().toStdString();
 
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init (&actions);
-            posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, output.getFile().getFullPathName().toRawUTF8(),
-                                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            started = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-            posix_spawn_file_actions_destroy (&actions);
+            pid = fork();
+
+            if (pid == 0)
+            {
+                prctl (PR_SET_PDEATHSIG, deathSignal);
+
+                if (! outputPath.empty())
+                {
+                    const auto fd = open (outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                    dup2 (fd, STDOUT_FILENO);
+                    dup2 (fd, STDERR_FILENO);
+                }
+
+                if (displayFd >= 0)
+                    dup2 (displayFd, 3);
+
+                execve (argv[0], argv.data(), envp.data());
+                _exit (127);
+            }
         }
 
-        ~TryOutProgram()
+        ~ChildProcess()
         {
             if (running())
             {
@@ -69,9 +83,10 @@ namespace
             }
         }
 
-        bool running() const { return started && ! exitStatus.has_value(); }
+        bool started() const { return pid > 0; }
+        bool running() const { return started() && ! exitStatus.has_value(); }
 
-        // Asks the program to end, as the terminal does; its exit status, or nothing when it did not end.
+        // Asks the process to end, as a terminal does; its exit status, or nothing when it did not end.
         std::optional<int> terminate()
         {
             ::kill (pid, SIGTERM);
@@ -89,14 +104,84 @@ namespace
             return exitStatus;
         }
 
-        juce::String printed() const { return output.getFile().loadFileAsString(); }
+    private:
+        pid_t pid = -1;
+        std::optional<int> exitStatus;
+    };
 
-        bool started = false;
+    std::vector<std::string> environmentWith (const std::string& display)
+    {
+        std::vector<std::string> env;
+
+        for (auto** e = environ; *e != nullptr; ++e)
+            if (std::strncmp (*e, "DISPLAY=", 8) != 0 && std::strncmp (*e, "KAVO_SIM_PEDAL=", 15) != 0)
+                env.emplace_back (*e);
+
+        env.push_back ("DISPLAY=" + display);
+        return env;
+    }
+
+    // A virtual display of the test's own, so that no other test's windows come in between.
+    class PrivateDisplay
+    {
+    public:
+        PrivateDisplay()
+        {
+            int fds[2];
+
+            if (pipe (fds) != 0)
+                return;
+
+            server = std::make_unique<ChildProcess> (std::vector<std::string> { "/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
+                                                                                "1280x1024x24", "-nolisten", "tcp", "-noreset" },
+                                                     environmentWith (""), SIGTERM, juce::File(), fds[1]);
+            close (fds[1]);
+
+            // The server writes its display number once it accepts clients.
+            std::string number;
+            pollfd p { fds[0], POLLIN, 0 };
+
+            while (poll (&p, 1, 10000) > 0)
+            {
+                char c = 0;
+
+                if (read (fds[0], &c, 1) != 1 || c == '\n')
+                    break;
+
+                number += c;
+            }
+
+            close (fds[0]);
+
+            if (! number.empty())
+                name = ":" + number;
+        }
+
+        bool isRunning() const { return ! name.empty(); }
+
+        std::string name;
 
     private:
-        pid_t pid = 0;
-        std::optional<int> exitStatus;
+        std::unique_ptr<ChildProcess> server;
+    };
+
+    // The try-out program on a display, its output going to a file.
+    class TryOutProgram
+    {
+    public:
+        TryOutProgram (const std::string& display, const std::string& pedalArgument)
+            : process ({ programFolder().getChildFile ("KavoEditorSimulated").getFullPathName().toStdString(), pedalArgument },
+                       environmentWith (display), SIGTERM, output.getFile())
+        {
+        }
+
+        bool started() const { return process.started(); }
+        std::optional<int> terminate() { return process.terminate(); }
+        juce::String printed() const { return output.getFile().loadFileAsString(); }
+
+    private:
         juce::TemporaryFile output;
+        ChildProcess process;
     };
 
     // The visible top-level windows on the display.
@@ -110,7 +195,18 @@ namespace
     class XDisplay
     {
     public:
-        XDisplay() : display (XOpenDisplay (nullptr)) {}
+        // Connects to `name` and makes the atoms JUCE needs on a display without a window manager.
+        explicit XDisplay (const std::string& name) : display (XOpenDisplay (name.c_str()))
+        {
+            if (display == nullptr)
+                return;
+
+            for (auto* atom : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_STATE" })
+                XInternAtom (display, atom, False);
+
+            XSync (display, False);
+        }
+
         ~XDisplay() { if (display != nullptr) XCloseDisplay (display); }
 
         bool isOpen() const { return display != nullptr; }
@@ -233,11 +329,13 @@ namespace
 
 TEST (ProgramWindow, TheTryOutProgramShowsTheEditorsWindow)
 {
-    XDisplay display;
+    PrivateDisplay server;
+    ASSERT_TRUE (server.isRunning());
+    XDisplay display (server.name);
     ASSERT_TRUE (display.isOpen());
 
-    TryOutProgram program ({ "--pedal=ir" });
-    ASSERT_TRUE (program.started);
+    TryOutProgram program (server.name, "--pedal=ir");
+    ASSERT_TRUE (program.started());
 
     const auto window = display.waitForLargeWindow();
     ASSERT_TRUE (window.has_value()) << "no window came up";
@@ -266,11 +364,13 @@ TEST (ProgramWindow, TheTryOutProgramShowsTheEditorsWindow)
 
 TEST (ProgramWindow, WithoutAPedalTheTryOutProgramShowsTheStartScreen)
 {
-    XDisplay display;
+    PrivateDisplay server;
+    ASSERT_TRUE (server.isRunning());
+    XDisplay display (server.name);
     ASSERT_TRUE (display.isOpen());
 
-    TryOutProgram program ({ "--pedal=none" });
-    ASSERT_TRUE (program.started);
+    TryOutProgram program (server.name, "--pedal=none");
+    ASSERT_TRUE (program.started());
 
     const auto window = display.waitForLargeWindow();
     ASSERT_TRUE (window.has_value()) << "no start screen came up";
