@@ -35,13 +35,9 @@ TEST_P (ArrivalAtStartUp, InNormalModeStoresThePedalAndStartsTheInitialisation)
     auto& editor = f.makeEditor();
 
     EXPECT_TRUE (script.dialogsShown().empty()) << "no start screen while a pedal is connected";
-    EXPECT_TRUE (editor.isConnected());
-    EXPECT_EQ (editor.getProductString(), EditorFixture::productOf (*pedal));
+    EXPECT_TRUE (f.holdsPedal (*pedal, GetParam().type, 1));
     EXPECT_EQ (editor.getFirmwareVersion(), EditorFixture::firmwareText);
-    EXPECT_EQ (editor.getDriveRoot(), EditorFixture::rootOf (*pedal));
     EXPECT_TRUE (editor.getDriveRoot().endsWithChar ('/'));
-    EXPECT_EQ (editor.getDeviceType(), GetParam().type);
-    EXPECT_EQ (f.access().initialisationsStarted(), 1);
     EXPECT_FALSE (editor.isVisible()) << "shown only when the initialisation has finished";
     EXPECT_EQ (f.programEnds, 0);
 }
@@ -94,15 +90,12 @@ TEST (DeviceChange, APedalBackInNormalModeWhileTheUpdateDialogIsOpenKeepsTheProg
         Script::close<LauncherDlg> ("close the start screen as the initialisation does", LauncherDlg::connectedNormal),
         Script::close<FirmwareUpdateDlg> ("close the update dialog without an update", FirmwareUpdateDlg::notUpdated),
     });
-    auto& editor = f.makeEditor();
+    f.makeEditor();
 
     EXPECT_FALSE (script.wasStuck()) << script.pendingStep();
     EXPECT_EQ (script.dialogsShown(), dialogs ({ "firmware update", "start screen" }));
     EXPECT_EQ (f.programEnds, 0);
-    EXPECT_TRUE (editor.isConnected());
-    EXPECT_EQ (editor.getDeviceType(), DeviceTypes::IrPedal);
-    EXPECT_EQ (editor.getDriveRoot(), EditorFixture::rootOf (*pedal));
-    EXPECT_EQ (f.access().initialisationsStarted(), 1);
+    EXPECT_TRUE (f.holdsPedal (*pedal, DeviceTypes::IrPedal, 1));
 }
 
 //==============================================================================
@@ -136,15 +129,12 @@ TEST (DeviceChange, APedalPluggedInWhileTheStartScreenShowsIsInitialised)
         Script::once ("the arrival reached the editor", [&] { return pedal != nullptr && f.events->pendingEvents() == 0; }),
         Script::close<LauncherDlg> ("close the start screen as the initialisation does", LauncherDlg::connectedNormal),
     });
-    auto& editor = f.makeEditor();
+    f.makeEditor();
 
     EXPECT_FALSE (script.wasStuck()) << script.pendingStep();
     EXPECT_EQ (script.dialogsShown(), dialogs ({ "start screen" }));
     EXPECT_EQ (f.programEnds, 0);
-    EXPECT_TRUE (editor.isConnected());
-    EXPECT_EQ (editor.getDeviceType(), DeviceTypes::AcPedal);
-    EXPECT_EQ (editor.getDriveRoot(), EditorFixture::rootOf (*pedal));
-    EXPECT_EQ (f.access().initialisationsStarted(), 1);
+    EXPECT_TRUE (f.holdsPedal (*pedal, DeviceTypes::AcPedal, 1));
 }
 
 TEST (DeviceChange, ThePedalGoingAgainWhileTheStartScreenIsUpLeavesThatOneStartScreen)
@@ -276,11 +266,7 @@ TEST (DeviceChange, UnpluggingAndPluggingTheOtherModelInStartsAfresh)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return script.finished(); }, 15000)) << script.pendingStep();
 
     EXPECT_EQ (f.programEnds, 0);
-    EXPECT_TRUE (f.editor->isConnected());
-    EXPECT_EQ (f.editor->getDeviceType(), DeviceTypes::IrPedal);
-    EXPECT_EQ (f.editor->getProductString(), EditorFixture::productOf (*irPedal));
-    EXPECT_EQ (f.editor->getDriveRoot(), EditorFixture::rootOf (*irPedal));
-    EXPECT_EQ (f.access().initialisationsStarted(), 2);
+    EXPECT_TRUE (f.holdsPedal (*irPedal, DeviceTypes::IrPedal, 2));
 }
 
 TEST (DeviceChange, DuringAFirmwareTransferOnlyTheConnectionIsRecorded)

@@ -93,6 +93,21 @@ public:
 
     MainComponentTestAccess access() { return MainComponentTestAccess (*editor); }
 
+    // The editor holds `pedal`, connected as `type`, and has started `initialisations` initialisations.
+    ::testing::AssertionResult holdsPedal (const sim::SimulatedPedal& pedal, DeviceType type, int initialisations)
+    {
+        const auto fail = [] { return ::testing::AssertionFailure(); };
+
+        if (! editor->isConnected())                            return fail() << "not connected";
+        if (editor->getDeviceType() != type)                    return fail() << "type " << editor->getDeviceType();
+        if (editor->getProductString() != productOf (pedal))    return fail() << "product " << editor->getProductString();
+        if (editor->getDriveRoot() != rootOf (pedal))           return fail() << "drive " << editor->getDriveRoot();
+        if (access().initialisationsStarted() != initialisations)
+            return fail() << access().initialisationsStarted() << " initialisations";
+
+        return ::testing::AssertionSuccess();
+    }
+
     static juce::String productOf (const sim::SimulatedPedal& pedal) { return juce::String (pedal.productString.c_str()); }
     static juce::String rootOf (const sim::SimulatedPedal& pedal)     { return sim::SimulatedDeviceEventSource::driveRootOf (pedal); }
 

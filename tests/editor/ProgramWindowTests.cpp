@@ -327,29 +327,43 @@ namespace
     }
 }
 
-TEST (ProgramWindow, TheTryOutProgramShowsTheEditorsWindow)
+// The try-out program on a display of its own, once its first large window is up.
+class ProgramWindow : public ::testing::Test
 {
+protected:
+    void start (const std::string& pedalArgument)
+    {
+        ASSERT_TRUE (server.isRunning());
+        display = std::make_unique<XDisplay> (server.name);
+        ASSERT_TRUE (display->isOpen());
+
+        program = std::make_unique<TryOutProgram> (server.name, pedalArgument);
+        ASSERT_TRUE (program->started());
+
+        window = display->waitForLargeWindow();
+        ASSERT_TRUE (window.has_value()) << "no window came up";
+        pause (500); // let it paint
+    }
+
     PrivateDisplay server;
-    ASSERT_TRUE (server.isRunning());
-    XDisplay display (server.name);
-    ASSERT_TRUE (display.isOpen());
+    std::unique_ptr<XDisplay> display;
+    std::unique_ptr<TryOutProgram> program;
+    std::optional<TopWindow> window;
+};
 
-    TryOutProgram program (server.name, "--pedal=ir");
-    ASSERT_TRUE (program.started());
-
-    const auto window = display.waitForLargeWindow();
-    ASSERT_TRUE (window.has_value()) << "no window came up";
+TEST_F (ProgramWindow, TheTryOutProgramShowsTheEditorsWindow)
+{
+    ASSERT_NO_FATAL_FAILURE (start ("--pedal=ir"));
     EXPECT_EQ (window->title, "Kavo Editor V1.0.4");
     EXPECT_EQ (window->bounds.getWidth(), 1000);
     EXPECT_EQ (window->bounds.getHeight(), 700);
 
     // The simulated pedal's drive is a folder filled with the IR pedal's factory files.
-    const auto drive = juce::File (driveFolderPrinted (program.printed()));
-    EXPECT_TRUE (drive.getChildFile ("Para.inf").existsAsFile()) << program.printed();
+    const auto drive = juce::File (driveFolderPrinted (program->printed()));
+    EXPECT_TRUE (drive.getChildFile ("Para.inf").existsAsFile()) << program->printed();
     EXPECT_TRUE (drive.getChildFile ("FileList").existsAsFile());
 
-    pause (500); // let it paint
-    const auto shot = display.capture (window->id);
+    const auto shot = display->capture (window->id);
     ASSERT_TRUE (shot.isValid());
     ScreenshotReference::writePng (shot, snapshotFile ("program_window_ir"));
 
@@ -358,26 +372,16 @@ TEST (ProgramWindow, TheTryOutProgramShowsTheEditorsWindow)
     EXPECT_EQ (shot.getPixelAt (500, 350).getARGB(), plain.getARGB());
 
     // Ended from the terminal, it removes its drive folder.
-    EXPECT_EQ (program.terminate(), 0);
+    EXPECT_EQ (program->terminate(), 0);
     EXPECT_FALSE (drive.exists());
 }
 
-TEST (ProgramWindow, WithoutAPedalTheTryOutProgramShowsTheStartScreen)
+TEST_F (ProgramWindow, WithoutAPedalTheTryOutProgramShowsTheStartScreen)
 {
-    PrivateDisplay server;
-    ASSERT_TRUE (server.isRunning());
-    XDisplay display (server.name);
-    ASSERT_TRUE (display.isOpen());
-
-    TryOutProgram program (server.name, "--pedal=none");
-    ASSERT_TRUE (program.started());
-
-    const auto window = display.waitForLargeWindow();
-    ASSERT_TRUE (window.has_value()) << "no start screen came up";
+    ASSERT_NO_FATAL_FAILURE (start ("--pedal=none"));
     EXPECT_TRUE (window->title.isEmpty()) << "the start screen's window has no title";
 
-    pause (500);
-    const auto shot = display.capture (display.root());
+    const auto shot = display->capture (display->root());
     ASSERT_TRUE (shot.isValid());
     ScreenshotReference::writePng (shot, snapshotFile ("program_start_screen"));
 
@@ -385,8 +389,8 @@ TEST (ProgramWindow, WithoutAPedalTheTryOutProgramShowsTheStartScreen)
     EXPECT_GT (coloursIn (shot, window->bounds.reduced (50)), 50);
 
     // The editor's window is not shown before a pedal is there.
-    for (const auto& w : display.visibleWindows())
+    for (const auto& w : display->visibleWindows())
         EXPECT_NE (w.title, "Kavo Editor V1.0.4");
 
-    EXPECT_EQ (program.terminate(), 0);
+    EXPECT_EQ (program->terminate(), 0);
 }
