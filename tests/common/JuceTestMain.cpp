@@ -36,12 +36,22 @@ namespace
     private:
         Display* display;
     };
+
+    // GUI tests share one virtual display and run side by side, so a window of
+    // another test can go while JUCE asks about it (the focused window, for
+    // one). JUCE's programs ignore such errors; in a test process JUCE installs
+    // no handler, and Xlib's default one would end the test.
+    int ignoreXError (Display*, XErrorEvent*)
+    {
+        return 0;
+    }
 }
 
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
     WindowManagerAtoms atoms;
+    XSetErrorHandler (ignoreXError);
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

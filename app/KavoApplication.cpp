@@ -1,0 +1,91 @@
+#include "KavoApplication.h"
+
+KavoApplication::KavoApplication() = default;
+
+KavoApplication::~KavoApplication()
+{
+    mainWindow = nullptr;
+}
+
+const juce::String KavoApplication::getApplicationName()
+{
+    return applicationName();
+}
+
+juce::String KavoApplication::applicationName()
+{
+    return juce::String ("Kavo") + " Editor V" + version;
+}
+
+const juce::String KavoApplication::getApplicationVersion()
+{
+    return version;
+}
+
+bool KavoApplication::moreThanOneInstanceAllowed()
+{
+    return true;
+}
+
+void KavoApplication::initialise (const juce::String&)
+{
+    mainWindow = nullptr;
+    mainWindow = std::make_unique<MainWindow> (getApplicationName(), makeEditorEnvironment());
+}
+
+void KavoApplication::shutdown()
+{
+    mainWindow = nullptr;
+}
+
+void KavoApplication::anotherInstanceStarted (const juce::String&)
+{
+}
+
+MainComponent::Environment KavoApplication::makeEditorEnvironment()
+{
+    return {};
+}
+
+//==============================================================================
+KavoApplication::MainWindow::MainWindow (const juce::String& name, MainComponent::Environment environment)
+    : DocumentWindow (name,
+                      // Looked up before the program's own look-and-feel exists.
+                      juce::Desktop::getInstance().getDefaultLookAndFeel()
+                          .findColour (juce::ResizableWindow::backgroundColourId),
+                      DocumentWindow::minimiseButton | DocumentWindow::closeButton)
+{
+    lookAndFeel = std::make_unique<DefaultLookAndFeel>();
+    juce::Desktop::getInstance().setDefaultLookAndFeel (lookAndFeel.get());
+
+    setUsingNativeTitleBar (true);
+
+    // Making the title bar native recreates the window, and on Linux JUCE puts
+    // the new one on screen: it stays off screen until the editor is built
+    // (the start screen comes first).
+    if (auto* peer = getPeer(); peer != nullptr && ! isVisible())
+        peer->setVisible (false);
+
+    // The window makes its content visible; the editor decides that itself
+    // (it shows once a pedal's initialisation has finished).
+    auto* editor = new MainComponent (std::move (environment));
+    const auto editorVisible = editor->isVisible();
+    setContentOwned (editor, true);
+    editor->setVisible (editorVisible);
+
+    setResizable (false, false);
+    centreWithSize (getWidth(), getHeight());
+    setVisible (true);
+}
+
+KavoApplication::MainWindow::~MainWindow()
+{
+    // The editor goes first, while the look-and-feel it was built with still exists.
+    clearContentComponent();
+    juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
+}
+
+void KavoApplication::MainWindow::closeButtonPressed()
+{
+    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+}

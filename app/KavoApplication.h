@@ -1,0 +1,60 @@
+#pragma once
+
+#include <DefaultLookAndFeel.h>
+#include <MainComponent.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// The application object: the program's one window with the editor in it.
+//
+// The program (Main.cpp) runs it as it is; the try-out program derives from it
+// to give the editor the simulated pedal's device events.
+class KavoApplication : public juce::JUCEApplication
+{
+public:
+    KavoApplication();
+    ~KavoApplication() override;
+
+    // "Kavo Editor V1.0.4": the window's title.
+    const juce::String getApplicationName() override;
+    static juce::String applicationName();
+    const juce::String getApplicationVersion() override;
+    // A second start runs as an independent instance.
+    bool moreThanOneInstanceAllowed() override;
+
+    // Creates the main window (the command line is not read).
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+
+    // The window's close button: asks the message loop to end; shutdown then
+    // deletes the window, and with it the editor.
+    class MainWindow : public juce::DocumentWindow
+    {
+    public:
+        // Installs the program's look-and-feel (which loads the interface
+        // language) before the editor is built, then shows the editor's window:
+        // 1000 x 700, native title bar, not resizable, centred. The editor's
+        // constructor may run the start screen, and may end the program there.
+        explicit MainWindow (const juce::String& name, MainComponent::Environment environment = {});
+        ~MainWindow() override;
+
+        void closeButtonPressed() override;
+
+    private:
+        std::unique_ptr<DefaultLookAndFeel> lookAndFeel;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
+    };
+
+    static constexpr const char* version = "1.0.4";
+
+protected:
+    // What the editor takes from its surroundings; the program uses the running system's.
+    virtual MainComponent::Environment makeEditorEnvironment();
+
+private:
+    std::unique_ptr<MainWindow> mainWindow;
+};

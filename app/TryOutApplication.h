@@ -1,0 +1,50 @@
+#pragma once
+
+#include "KavoApplication.h"
+#include "TryOutOptions.h"
+
+#include <SimulatedDrive.h>
+#include <SimulatedPedal.h>
+
+#include <functional>
+#include <memory>
+
+// The try-out program: the editor with a simulated pedal in place of the USB
+// bus, so that it can be seen and tried without a pedal. The pedal's drive is a
+// fresh folder filled with the factory files, removed when the program ends.
+class TryOutApplication : public KavoApplication,
+                          private juce::Timer
+{
+public:
+    TryOutApplication();
+    ~TryOutApplication() override;
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+
+protected:
+    MainComponent::Environment makeEditorEnvironment() override;
+
+private:
+    // Ends the program on SIGINT or SIGTERM, removing the simulated drive first.
+    class StopOnSignal : private juce::Timer
+    {
+    public:
+        explicit StopOnSignal (std::function<void()> onStop);
+        ~StopOnSignal() override;
+
+    private:
+        void timerCallback() override;
+        std::function<void()> stop;
+    };
+
+    void timerCallback() override;
+    void plugIn();
+    void removeDrive();
+    [[noreturn]] void removeDriveAndExit();
+
+    TryOutOptions options;
+    std::unique_ptr<sim::SimulatedDrive> drive;
+    std::shared_ptr<sim::SimulatedPedal> pedal;
+    std::unique_ptr<StopOnSignal> stopOnSignal;
+};

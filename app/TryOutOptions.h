@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+// The try-out program's choice of simulated pedal, from its command line or,
+// failing that, the environment variable KAVO_SIM_PEDAL:
+//
+//     --pedal=ir | ac | ir-boot | ac-boot | none      (default ir)
+//     --plug-after=SECONDS                            (default 0: there at start-up)
+//
+// "ir-boot" and "ac-boot" are pedals in their boot loader; "none" leaves the
+// bus empty, so the start screen shows. With --plug-after the pedal is plugged
+// in that many seconds after start-up.
+struct TryOutOptions
+{
+    enum class Pedal { ir, ac, irBootLoader, acBootLoader, none };
+
+    Pedal pedal = Pedal::ir;
+    int plugAfterSeconds = 0;
+
+    // Nothing, with `error` set, for an argument or value it does not know.
+    static std::optional<TryOutOptions> parse (const juce::StringArray& arguments,
+                                               const juce::String& environmentPedal,
+                                               juce::String& error);
+
+    static juce::String usage();
+
+    // The USB product id of the chosen pedal; 0 for none.
+    unsigned short productId() const noexcept;
+    bool isAcModel() const noexcept { return pedal == Pedal::ac || pedal == Pedal::acBootLoader; }
+    bool hasDrive() const noexcept  { return pedal == Pedal::ir || pedal == Pedal::ac; }
+
+    static constexpr int maxPlugAfterSeconds = 3600;
+};

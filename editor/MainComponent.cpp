@@ -1,0 +1,304 @@
+#include "MainComponent.h"
+
+#include <AppUtility.h>
+#include <FirmwareUpdateDlg.h>
+#include <ModalDialog.h>
+
+#include <cstdlib>
+
+namespace
+{
+    struct ChildBounds
+    {
+        int x, y, w, h;
+        juce::Rectangle<int> rect() const { return { x, y, w, h }; }
+    };
+
+    constexpr ChildBounds sidePanelBounds       { 33, 112, 248, 553 };
+    constexpr ChildBounds eqBandBounds[]        { { 290, 302, 332, 175 },   // Low
+                                                  { 635, 302, 332, 175 },   // Mid
+                                                  { 290, 490, 332, 175 },   // High
+                                                  { 635, 490, 332, 175 } }; // Pres
+    constexpr ChildBounds controlPanelBounds    { 635, 110, 332, 175 };
+    constexpr int tapSelectPanelHeight = 100;
+    // The IR panel and the guitar panel share one place; only one of them shows.
+    constexpr ChildBounds presetInfoBounds      { 290, 110, 332, 180 };
+
+    MainComponent& editorOf (void* context) { return *static_cast<MainComponent*> (context); }
+}
+
+MainComponent::MainComponent (Environment environment)
+    : sidePanel (&MainComponent::actionCallback, &MainComponent::listCallback, this),
+      controlPanel (&MainComponent::valueCallback, &MainComponent::actionCallback, this),
+      tapSelectPanel (&MainComponent::actionCallback, this),
+      eqBands (makeEqBands()),
+      renameDlg (&MainComponent::renameCallback, this),
+      endProgram (std::move (environment.endProgram)),
+      watcher (std::move (environment.deviceEvents))
+{
+    setSize (width, height);
+    setVisible (false);
+    setOpaque (true);
+
+    layOutChildren();
+    startWatchingDevices();
+
+    if (! connected && ! runStartScreen())
+        endProgramNow();
+}
+
+MainComponent::~MainComponent()
+{
+    stopTimer();
+    freePresetTable();
+}
+
+MainComponent::EqBands MainComponent::makeEqBands()
+{
+    EqBands bands;
+
+    for (int band = 0; band < eqBandCount; ++band)
+        bands[(size_t) band] = std::make_unique<KnobContrlPanel> (&MainComponent::valueCallback, this, band);
+
+    return bands;
+}
+
+void MainComponent::layOutChildren()
+{
+    addAndMakeVisible (sidePanel);
+    sidePanel.setBounds (sidePanelBounds.rect());
+
+    for (int band = 0; band < eqBandCount; ++band)
+    {
+        addAndMakeVisible (*eqBands[(size_t) band]);
+        eqBands[(size_t) band]->setBounds (eqBandBounds[band].rect());
+    }
+
+    addAndMakeVisible (controlPanel);
+    controlPanel.setBounds (controlPanelBounds.rect());
+
+    addAndMakeVisible (tapSelectPanel);
+    tapSelectPanel.setBounds (0, 0, getWidth(), tapSelectPanelHeight);
+
+    addAndMakeVisible (wavInfo);
+    wavInfo.setBounds (presetInfoBounds.rect());
+
+    addAndMakeVisible (guitarImg);
+    guitarImg.setBounds (presetInfoBounds.rect());
+    guitarImg.setVisible (false);
+}
+
+void MainComponent::startWatchingDevices()
+{
+    // The callback is in place before the scan: a connected pedal is reported
+    // from inside scanAtStartup.
+    watcher.setCallback (&MainComponent::deviceChangeCallback, this);
+    watcher.createWindow();
+    watcher.scanAtStartup();
+}
+
+//==============================================================================
+void MainComponent::paint (juce::Graphics& g)
+{
+    const char* pictureName = DeviceTypes::isIr (deviceType) ? irBackground
+                            : DeviceTypes::isAc (deviceType) ? acBackground
+                                                             : nullptr;
+    juce::Image picture;
+
+    if (pictureName != nullptr)
+        picture = juce::ImageCache::getFromFile (juce::File (AppUtility::getInstance()->getAppDirectory() + pictureName));
+
+    if (picture.isValid())
+        g.drawImage (picture, getLocalBounds().toFloat());
+    else
+        g.fillAll (findColour (juce::ResizableWindow::backgroundColourId)); // opaque: never leave garbage
+}
+
+void MainComponent::resized()
+{
+    // Every child has fixed bounds, set by the constructor.
+}
+
+void MainComponent::handleCommandMessage (int)
+{
+}
+
+void MainComponent::timerCallback()
+{
+    stopTimer();
+}
+
+//==============================================================================
+void MainComponent::deviceChangeCallback (const juce::String& product, const juce::String& version,
+                                          const juce::String& drive, int isConnected, DeviceType type, void* context)
+{
+    editorOf (context).handleDeviceChange (product, version, drive, isConnected != 0, type);
+}
+
+void MainComponent::actionCallback (const juce::String& componentId, void* context)
+{
+    editorOf (context).handleAction (componentId);
+}
+
+void MainComponent::valueCallback (const juce::String& componentId, int value, void* context)
+{
+    editorOf (context).handleValueChange (componentId, value);
+}
+
+void MainComponent::listCallback (const juce::String& componentId, int row, void* context)
+{
+    editorOf (context).handleListAction (componentId, row);
+}
+
+void MainComponent::renameCallback (const juce::String& newName, int slot, void* context)
+{
+    editorOf (context).renameIr (newName, slot);
+}
+
+void MainComponent::savePresetCallback (int slot, void* context)
+{
+    editorOf (context).savePreset (slot);
+}
+
+void MainComponent::handleAction (const juce::String&)            {}
+void MainComponent::handleValueChange (const juce::String&, int)  {}
+void MainComponent::handleListAction (const juce::String&, int)   {}
+void MainComponent::renameIr (const juce::String&, int)           {}
+void MainComponent::savePreset (int)                              {}
+
+//==============================================================================
+void MainComponent::handleDeviceChange (const juce::String& product, const juce::String& version,
+                                        const juce::String& drive, bool isConnected, DeviceType type)
+{
+    connected = isConnected;
+
+    // A firmware transfer restarts the pedal into and out of its boot loader:
+    // those changes are the transfer's, not the editor's.
+    if (firmwareUpdateRunning)
+        return;
+
+    if (isConnected)
+        handleArrival (product, version, drive, type);
+    else
+        handleRemoval();
+}
+
+void MainComponent::handleArrival (const juce::String& product, const juce::String& version,
+                                   const juce::String& drive, DeviceType type)
+{
+    productString = product;
+    driveRoot = drive;
+    deviceType = type;
+    firmwareVersion = version;
+
+    if (DeviceTypes::isBootLoader (type))
+        runFirmwareUpdateDialog();
+    else
+        startInitializeThread();
+}
+
+void MainComponent::runFirmwareUpdateDialog()
+{
+    FirmwareUpdateDlg dialog (deviceType, &firmwareUpdateRunning);
+    const auto result = ModalDialog::run (dialog);
+
+    // Read afresh: a pedal that came back in normal mode while the dialog was
+    // open has been handled from inside it, and the program goes on.
+    if (result == FirmwareUpdateDlg::notUpdated && DeviceTypes::isBootLoader (deviceType))
+        endProgramNow();
+}
+
+void MainComponent::handleRemoval()
+{
+    productString.clear();
+    driveRoot.clear();
+    deviceType = DeviceTypes::Disconnected;
+    freePresetTable();
+
+    setWindowVisible (false);
+    launcherDlg.showDisconnected();
+
+    // A pedal that arrives and goes again while the start screen is still up is
+    // answered by that start screen: it cannot be shown a second time over itself.
+    if (isStartScreenShowing())
+        return;
+
+    if (! runStartScreen())
+        endProgramNow();
+}
+
+bool MainComponent::runStartScreen()
+{
+    return ModalDialog::run (launcherDlg) != LauncherDlg::closedByUser;
+}
+
+bool MainComponent::isStartScreenShowing() const
+{
+    return launcherDlg.getParentComponent() != nullptr;
+}
+
+void MainComponent::setWindowVisible (bool shouldBeVisible)
+{
+    if (auto* window = getParentComponent())
+        window->setVisible (shouldBeVisible);
+
+    setVisible (shouldBeVisible);
+}
+
+void MainComponent::freePresetTable()
+{
+    PresetTable().swap (presetTable);
+}
+
+void MainComponent::endProgramNow()
+{
+    if (endProgram)
+    {
+        endProgram();
+        return;
+    }
+
+    // At once, with exit status 0 and no clean-up: there is nothing to save.
+    std::_Exit (0);
+}
+
+//==============================================================================
+bool MainComponent::startInitializeThread()
+{
+    ++initialisationsStarted;
+    return true;
+}
+
+//==============================================================================
+std::optional<int> MainComponent::presetValue (int preset, int index) const
+{
+    if (preset < 0 || (size_t) preset >= presetTable.size())
+        return std::nullopt;
+
+    const auto& values = presetTable[(size_t) preset].values;
+
+    if (index < 0 || (size_t) index >= values.size())
+        return std::nullopt;
+
+    return presetValueToInt (values[(size_t) index]);
+}
+
+void MainComponent::showDeviceInfo()
+{
+    sidePanel.setDeviceType (deviceType);
+    controlPanel.setDeviceType (deviceType);
+    tapSelectPanel.setFirmwareVersion (firmwareVersion);
+
+    if (DeviceTypes::isAc (deviceType))
+    {
+        wavInfo.setVisible (false);
+        guitarImg.setVisible (true);
+        // A missing value, or one other than 0 or 1, lights neither mode button.
+        controlPanel.setMode (presetValue (currentPreset, guitarModeIndex).value_or (-1));
+    }
+    else if (DeviceTypes::isIr (deviceType))
+    {
+        wavInfo.setVisible (true);
+        guitarImg.setVisible (false);
+    }
+}

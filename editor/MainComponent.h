@@ -1,0 +1,202 @@
+#pragma once
+
+#include <ControlPanel.h>
+#include <DeviceEventSource.h>
+#include <DeviceType.h>
+#include <DeviceWatcher.h>
+#include <EffectSelectSidePanel.h>
+#include <GuitarImgComponent.h>
+#include <KnobContrlPanel.h>
+#include <LauncherDlg.h>
+#include <PedalPresetFiles.h>
+#include <PresetTable.h>
+#include <RenameDlg.h>
+#include <TapSelectPanel.h>
+#include <WavInfoComponent.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+// The editor's controller and the only content of the main window (1000 x 700).
+//
+// It owns every panel, holds the state of the connected pedal (identity, drive,
+// presets, edit buffer, footswitch settings), follows the pedal's arrivals and
+// removals through its device watcher and is the one target of every panel
+// callback: panels never talk to the pedal.
+//
+// Start-up: the constructor builds the panels, starts the watcher (which reports
+// a connected pedal before the constructor goes on) and, when no pedal is
+// there, runs the start screen modally; closing it ends the program. The
+// component itself starts hidden and is shown when a pedal's initialisation
+// has finished.
+class MainComponent : public juce::Component,
+                      public juce::Timer
+{
+public:
+    // What the main component takes from its surroundings. The program uses the
+    // defaults; tests and the try-out program replace them.
+    struct Environment
+    {
+        // The device events the watcher follows; null for the running system's own.
+        std::unique_ptr<DeviceEventSource> deviceEvents;
+        // Ends the program at once with exit status 0 and without clean-up; null
+        // for the real end (std::_Exit). When it returns (tests), the caller goes
+        // on as if the start screen or the update dialog had ended otherwise.
+        std::function<void()> endProgram;
+    };
+
+    explicit MainComponent (Environment environment = {});
+    ~MainComponent() override;
+
+    //==========================================================================
+    // Device changes
+
+    // The receiver of every device change (see deviceChangeCallback). Runs modal
+    // loops (start screen, firmware update dialog), so further device changes
+    // reach it from inside them.
+    void handleDeviceChange (const juce::String& product, const juce::String& version,
+                             const juce::String& drive, bool isConnected, DeviceType type);
+
+    // Adapts the panels to the pedal's model: side panel tabs, mode controls,
+    // firmware label, and the guitar panel (AC) or the IR panel (IR).
+    void showDeviceInfo();
+
+    // Starts the initialisation of a pedal that arrived in normal mode. Always true.
+    bool startInitializeThread();
+
+    // The start screen is on show (in its modal dialog).
+    bool isStartScreenShowing() const;
+
+    //==========================================================================
+    // Callback functions: each takes the main component as its context.
+    static void deviceChangeCallback (const juce::String& product, const juce::String& version,
+                                      const juce::String& drive, int isConnected, DeviceType type, void* context);
+    static void actionCallback (const juce::String& componentId, void* context);
+    static void valueCallback (const juce::String& componentId, int value, void* context);
+    static void listCallback (const juce::String& componentId, int row, void* context);
+    static void renameCallback (const juce::String& newName, int slot, void* context);
+    static void savePresetCallback (int slot, void* context);
+
+    // Where the callbacks lead; the editing work fills these in.
+    void handleAction (const juce::String& componentId);
+    void handleValueChange (const juce::String& componentId, int value);
+    void handleListAction (const juce::String& componentId, int row);
+    void renameIr (const juce::String& newName, int slot);
+    void savePreset (int slot);
+
+    //==========================================================================
+    // State of the connected pedal
+    bool isConnected() const noexcept                   { return connected; }
+    juce::String getFirmwareVersion() const             { return firmwareVersion; }
+    juce::String getProductString() const               { return productString; }
+    juce::String getDriveRoot() const                   { return driveRoot; }
+    DeviceType getDeviceType() const noexcept           { return deviceType; }
+    int getCurrentPreset() const noexcept               { return currentPreset; }
+    int getPresetCount() const noexcept                 { return presetCount; }
+    int getValuesPerPreset() const noexcept             { return valuesPerPreset; }
+    bool hasPresetTable() const noexcept                { return ! presetTable.empty(); }
+    const PresetTable& getPresetTable() const noexcept  { return presetTable; }
+    const std::optional<FunPara>& getFunPara() const noexcept { return funPara; }
+    const EditBuffer& getEditBuffer() const noexcept    { return editBuffer; }
+    bool isFirmwareUpdateRunning() const noexcept       { return firmwareUpdateRunning; }
+
+    // Value `index` of preset `preset` as a whole number; nothing when there is
+    // no table (the pedal went away) or the table does not hold that value. The
+    // pedal's files are not trusted: every read of the table goes through here.
+    std::optional<int> presetValue (int preset, int index) const;
+
+    //==========================================================================
+    // The panels
+    EffectSelectSidePanel& getSidePanel() noexcept      { return sidePanel; }
+    ControlPanel& getControlPanel() noexcept            { return controlPanel; }
+    TapSelectPanel& getTapSelectPanel() noexcept        { return tapSelectPanel; }
+    KnobContrlPanel& getEqBand (int band)               { return *eqBands.at ((size_t) band); }
+    WavInfoComponent& getWavInfo() noexcept             { return wavInfo; }
+    RenameDlg& getRenameDlg() noexcept                  { return renameDlg; }
+    LauncherDlg& getLauncherDlg() noexcept              { return launcherDlg; }
+    GuitarImgComponent& getGuitarImg() noexcept         { return guitarImg; }
+
+    //==========================================================================
+    // Value indices of a preset (the same in the table, the edit buffer and "Para.inf").
+    static constexpr int presetVolumeIndex = 0;
+    static constexpr int eqSwitchIndex = 1;
+    static constexpr int slotIndex = 10;
+    static constexpr int guitarModeIndex = 12; // AC pedal only
+
+    static constexpr int width = 1000;
+    static constexpr int height = 700;
+    static constexpr int eqBandCount = 4;
+
+    // The background pictures in the program folder, by model.
+    static constexpr const char* acBackground = "Image/kavo_ac_background.png";
+    static constexpr const char* irBackground = "Image/kavo_ir_background.png";
+
+    //==========================================================================
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    // The initialisation's refresh commands and timer; the initialisation work fills these in.
+    void handleCommandMessage (int commandId) override;
+    void timerCallback() override;
+
+private:
+    friend class MainComponentTestAccess;
+
+    using EqBands = std::array<std::unique_ptr<KnobContrlPanel>, eqBandCount>;
+    EqBands makeEqBands();
+
+    void layOutChildren();
+    void startWatchingDevices();
+    void handleArrival (const juce::String& product, const juce::String& version,
+                        const juce::String& drive, DeviceType type);
+    void handleRemoval();
+    void runFirmwareUpdateDialog();
+    // Runs the start screen; false when the user closed it (the program then ends).
+    bool runStartScreen();
+    void setWindowVisible (bool shouldBeVisible);
+    void freePresetTable();
+    void endProgramNow();
+
+    //==========================================================================
+    EffectSelectSidePanel sidePanel;
+    ControlPanel controlPanel;
+    TapSelectPanel tapSelectPanel;
+    EqBands eqBands;
+    WavInfoComponent wavInfo;
+    RenameDlg renameDlg;
+    LauncherDlg launcherDlg;
+    bool connected = false;
+    GuitarImgComponent guitarImg;
+
+    juce::String firmwareVersion;
+    juce::String productString;
+    // The root of the pedal's drive as the watcher reported it: a mount path
+    // ending in "/", used as it stands (a backslash is an ordinary character of
+    // a file name here, not a separator).
+    juce::String driveRoot;
+    DeviceType deviceType = DeviceTypes::Disconnected;
+    int currentPreset = 0;
+    int previousPreset = 0;
+    int presetCount = PresetLayout::irPresetCount;
+    int valuesPerPreset = 0;
+    // Empty while there is no table (before "Para.inf" is read, after a removal).
+    PresetTable presetTable;
+    std::optional<FunPara> funPara;
+    // Set and cleared by the firmware transfer on its own thread.
+    std::atomic<bool> firmwareUpdateRunning { false };
+    EditBuffer editBuffer {};
+    bool reinitialisePending = false;
+    juce::Array<std::pair<juce::String, juce::String>> irUpdatePairs;
+
+    std::function<void()> endProgram;
+    int initialisationsStarted = 0;
+    // Last, so that it goes first: no device change reaches a half-destroyed editor.
+    DeviceWatcher watcher;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
+};

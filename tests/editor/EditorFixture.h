@@ -1,0 +1,123 @@
+#pragma once
+
+#include "MainComponentTestAccess.h"
+#include "ModalScript.h"
+
+#include <InterfaceSetup.h>
+#include <MainComponent.h>
+#include <MessageLoop.h>
+#include <PedalCodes.h>
+#include <PedalKeys.h>
+#include <PedalSession.h>
+#include <SimulatedDeviceEventSource.h>
+#include <SimulatedDrive.h>
+#include <SimulatedPedal.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+// A main component on the simulated bus: its watcher follows the simulated
+// pedals, its program folder holds the interface files of one language, and
+// ending the program only counts.
+class EditorFixture
+{
+public:
+    using Language = InterfaceSetup::Language;
+
+    explicit EditorFixture (Language language = Language::english)
+    {
+        PedalSession::getInstance()->close();
+        setup = std::make_unique<InterfaceSetup> (language);
+
+        for (auto* file : { "PedalKeys.xml", MainComponent::acBackground, MainComponent::irBackground })
+            setup->folder().copyFromProgramFolder (file);
+
+        PedalKeys::reload();
+        bus.reset();
+    }
+
+    ~EditorFixture()
+    {
+        editor = nullptr;
+        PedalSession::getInstance()->close();
+        bus.reset();
+        drives.clear();
+        setup = nullptr;
+        PedalKeys::reload();
+    }
+
+    // Plugs in a pedal; one in normal mode gets a drive filled with its model's factory files.
+    std::shared_ptr<sim::SimulatedPedal> plug (unsigned short productId)
+    {
+        auto pedal = std::make_shared<sim::SimulatedPedal> (productId);
+
+        if (! pedal->isBootLoader())
+        {
+            drives.push_back (std::make_unique<sim::SimulatedDrive>());
+            drives.back()->fillFromFactory (pedal->isAcModel());
+            pedal->drive = drives.back()->folder();
+        }
+
+        bus.attach (pedal);
+        return pedal;
+    }
+
+    void unplug (const std::shared_ptr<sim::SimulatedPedal>& pedal) { bus.detach (pedal); }
+
+    // The simulated bus's device events, and an end of the program that only counts.
+    MainComponent::Environment environment()
+    {
+        auto source = std::make_unique<sim::SimulatedDeviceEventSource>();
+        events = source.get();
+
+        MainComponent::Environment env;
+        env.deviceEvents = std::move (source);
+        env.endProgram = [this] { ++programEnds; };
+        return env;
+    }
+
+    // Builds the main component; the constructor may run dialogs, which a ModalScript drives.
+    MainComponent& makeEditor()
+    {
+        editor = std::make_unique<MainComponent> (environment());
+        return *editor;
+    }
+
+    // Lets every device event posted so far reach the watcher (and the editor).
+    bool deliverEvents()
+    {
+        return runMessageLoopUntil ([this] { return events->pendingEvents() == 0; }, 15000);
+    }
+
+    MainComponentTestAccess access() { return MainComponentTestAccess (*editor); }
+
+    // The editor holds `pedal`, connected as `type`, and has started `initialisations` initialisations.
+    ::testing::AssertionResult holdsPedal (const sim::SimulatedPedal& pedal, DeviceType type, int initialisations)
+    {
+        const auto fail = [] { return ::testing::AssertionFailure(); };
+
+        if (! editor->isConnected())                            return fail() << "not connected";
+        if (editor->getDeviceType() != type)                    return fail() << "type " << editor->getDeviceType();
+        if (editor->getProductString() != productOf (pedal))    return fail() << "product " << editor->getProductString();
+        if (editor->getDriveRoot() != rootOf (pedal))           return fail() << "drive " << editor->getDriveRoot();
+        if (access().initialisationsStarted() != initialisations)
+            return fail() << access().initialisationsStarted() << " initialisations";
+
+        return ::testing::AssertionSuccess();
+    }
+
+    static juce::String productOf (const sim::SimulatedPedal& pedal) { return juce::String (pedal.productString.c_str()); }
+    static juce::String rootOf (const sim::SimulatedPedal& pedal)     { return sim::SimulatedDeviceEventSource::driveRootOf (pedal); }
+
+    // The simulated pedal's firmware version data 4, 0, 1.
+    static constexpr const char* firmwareText = "1.0.4";
+
+    sim::SimulatedBus& bus = sim::SimulatedBus::instance();
+    std::unique_ptr<InterfaceSetup> setup;
+    std::vector<std::unique_ptr<sim::SimulatedDrive>> drives;
+    sim::SimulatedDeviceEventSource* events = nullptr;
+    std::unique_ptr<MainComponent> editor;
+    int programEnds = 0;
+};

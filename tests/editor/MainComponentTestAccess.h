@@ -1,0 +1,26 @@
+#pragma once
+
+#include <MainComponent.h>
+
+// Lets tests set the main component's pedal state directly, as the pedal's
+// files would after an initialisation, and read what the start-up recorded.
+class MainComponentTestAccess
+{
+public:
+    explicit MainComponentTestAccess (MainComponent& e) : editor (e) {}
+
+    int initialisationsStarted() const          { return editor.initialisationsStarted; }
+
+    void setFirmwareUpdateRunning (bool running) { editor.firmwareUpdateRunning = running; }
+    juce::String& firmwareVersion()             { return editor.firmwareVersion; }
+    DeviceType& deviceType()                    { return editor.deviceType; }
+    int& currentPreset()                        { return editor.currentPreset; }
+    int& presetCount()                          { return editor.presetCount; }
+    int& valuesPerPreset()                      { return editor.valuesPerPreset; }
+    PresetTable& presetTable()                  { return editor.presetTable; }
+    std::optional<FunPara>& funPara()           { return editor.funPara; }
+    EditBuffer& editBuffer()                    { return editor.editBuffer; }
+
+private:
+    MainComponent& editor;
+};
