@@ -1,8 +1,15 @@
 #include "MainComponent.h"
 
 #include <AppUtility.h>
+#include <AsyncMessageBox.h>
+#include <FileList.h>
 #include <FirmwareUpdateDlg.h>
+#include <IrInstead.h>
+#include <IrNameList.h>
 #include <ModalDialog.h>
+#include <PedalCodes.h>
+#include <PedalDrive.h>
+#include <PedalSession.h>
 
 #include <cstdlib>
 
@@ -34,6 +41,7 @@ MainComponent::MainComponent (Environment environment)
       eqBands (makeEqBands()),
       renameDlg (&MainComponent::renameCallback, this),
       endProgram (std::move (environment.endProgram)),
+      initStepObserver (std::move (environment.initStepObserver)),
       watcher (std::move (environment.deviceEvents))
 {
     setSize (width, height);
@@ -49,6 +57,8 @@ MainComponent::MainComponent (Environment environment)
 
 MainComponent::~MainComponent()
 {
+    // No worker may call back into an editor that has gone.
+    ProgressWorker::stopWorkersCallingInto (this);
     stopTimer();
     freePresetTable();
 }
@@ -119,14 +129,6 @@ void MainComponent::resized()
     // Every child has fixed bounds, set by the constructor.
 }
 
-void MainComponent::handleCommandMessage (int)
-{
-}
-
-void MainComponent::timerCallback()
-{
-    stopTimer();
-}
 
 //==============================================================================
 void MainComponent::deviceChangeCallback (const juce::String& product, const juce::String& version,
@@ -158,6 +160,37 @@ void MainComponent::renameCallback (const juce::String& newName, int slot, void*
 void MainComponent::savePresetCallback (int slot, void* context)
 {
     editorOf (context).savePreset (slot);
+}
+
+int MainComponent::initStepCallback (void* context, int step)
+{
+    auto& editor = editorOf (context);
+    const auto succeeded = editor.runInitStep (step);
+
+    if (editor.initStepObserver)
+        editor.initStepObserver (step, succeeded);
+
+    return succeeded ? 1 : 0;
+}
+
+void MainComponent::importIrDoneCallback (void* context)
+{
+    editorOf (context).handleCommandMessage (irImportedCommand);
+}
+
+void MainComponent::emptyIrDoneCallback (void* context)
+{
+    editorOf (context).handleCommandMessage (irEmptiedCommand);
+}
+
+void MainComponent::resetDoneCallback (void* context)
+{
+    editorOf (context).handleCommandMessage (resetDoneCommand);
+}
+
+void MainComponent::presetSelectCallback (void* context)
+{
+    editorOf (context).presetChanged();
 }
 
 void MainComponent::handleAction (const juce::String&)            {}
@@ -263,10 +296,340 @@ void MainComponent::endProgramNow()
 }
 
 //==============================================================================
+// Initialisation and refresh
+
 bool MainComponent::startInitializeThread()
 {
     ++initialisationsStarted;
+
+    // An initialisation that has not finished belongs to a pedal that has gone
+    // (or to the drive before a factory reset): its steps must not run against this one.
+    ProgressWorker::stopWorkers ([this] (const ProgressWorker& worker)
+    {
+        return worker.callsBackInto (this) && dynamic_cast<const InitializeThread*> (&worker) != nullptr;
+    });
+
+    auto* worker = new InitializeThread (driveRoot, &MainComponent::initStepCallback, this);
+    worker->launchThread();
     return true;
+}
+
+juce::String MainComponent::drivePath (const juce::String& name) const
+{
+    return PedalDrive::path (driveRoot, name);
+}
+
+bool MainComponent::runInitStep (int step)
+{
+    if (! connected)
+        return false;
+
+    switch (step)
+    {
+        case 1:
+            return readPedalFiles (drivePath (PedalPresetFiles::paraFileName),
+                                   drivePath (PedalPresetFiles::funParaFileName));
+
+        case 2:
+            // The slot names the worker has just read from "FileList".
+            sidePanel.refreshIrCombo();
+            return true;
+
+        case 3:
+            applyFunPara();
+            return true;
+
+        case 4:
+            buildPresetList();
+            return true;
+
+        case 5:
+            showDeviceInfo();
+            return true;
+
+        case 6:
+            sidePanel.setDeviceType (deviceType);
+
+            if (isStartScreenShowing())
+                launcherDlg.showConnected (deviceType, firmwareVersion);
+
+            return true;
+
+        case 7:
+            AppUtility::getInstance()->sendPresetToPedal (presetTable, presetCount, currentPreset);
+            return true;
+
+        case 8:
+            // Step 1 made sure that the table holds the current preset.
+            return PedalPresetFiles::loadEditBuffer (presetTable, currentPreset, valuesPerPreset, editBuffer);
+
+        case 9:
+            startTimer (initialisedDelayMs);
+            return true;
+
+        default:
+            return true;
+    }
+}
+
+void MainComponent::applyFunPara()
+{
+    if (! funPara)
+        return;
+
+    const auto& bytes = *funPara;
+    currentPreset = previousPreset = bytes[0];
+    tapSelectPanel.setDeviceType (deviceType, bytes[2], bytes[1]);
+}
+
+void MainComponent::buildPresetList()
+{
+    auto& names = *IrNameList::getInstance();
+
+    {
+        // One change as the tables see it.
+        const juce::ScopedLock sl (names.getLock());
+        names.clearPresetIrNames();
+
+        for (int preset = 0; preset < presetCount; ++preset)
+        {
+            const auto slot = presetValue (preset, slotIndex);
+
+            // A preset with no slot gets no name here (and its controls are not refreshed).
+            if (! slot || *slot < 0)
+                continue;
+
+            names.setPresetIr (preset, *slot);
+
+            if (preset == currentPreset)
+                showPreset (preset);
+        }
+    }
+
+    sidePanel.refreshTables();
+
+    const auto shownPreset = funPara ? (int) (*funPara)[0] : currentPreset;
+    sidePanel.selectPresetRow (shownPreset);
+    showPresetIr (shownPreset, presetValue (shownPreset, slotIndex).value_or (-1), TRANS ("Preset"));
+}
+
+void MainComponent::timerCallback()
+{
+    // A timer armed before a removal does its work once a pedal is there again.
+    if (! connected)
+        return;
+
+    setWindowVisible (true);
+
+    if (reinitialisePending)
+    {
+        stopTimer();
+        reinitialisePending = false;
+        startInitializeThread();
+        return;
+    }
+
+    irUpdatePairs.clear();
+    stopTimer();
+    offerFactoryIrUpdate();
+}
+
+void MainComponent::offerFactoryIrUpdate()
+{
+    const auto localCopies = AppUtility::getInstance()->getAppDirectory() + "bak/ir/";
+
+    for (const auto& [factoryName, foundName] : IrNameList::getInstance()->getFactoryFiles())
+    {
+        // The found name comes from the drive: a name that would lead outside its root is skipped.
+        const auto destination = drivePath (foundName);
+
+        if (destination.isNotEmpty() && PedalDrive::isPlainName (factoryName))
+            irUpdatePairs.add ({ localCopies + factoryName, destination });
+    }
+
+    if (irUpdatePairs.isEmpty())
+        return;
+
+    const auto root = driveRoot;
+
+    if (! juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, TRANS (""), TRANS ("IR Update")))
+        return;
+
+    // The pedal may have gone, or another come, while the question was open.
+    if (! connected || driveRoot != root)
+        return;
+
+    auto* worker = new IrInstead (irUpdatePairs, this);
+    worker->launchThread();
+}
+
+void MainComponent::handleCommandMessage (int commandId)
+{
+    if (commandId == resetDoneCommand)
+    {
+        reinitialisePending = true;
+        startTimer (reinitialiseDelayMs);
+        return;
+    }
+
+    refreshIrFiles();
+}
+
+void MainComponent::refreshIrFiles()
+{
+    auto& names = *IrNameList::getInstance();
+
+    // After a removal there is no table: the per-preset names stay as they are.
+    for (int preset = 0; preset < presetCount; ++preset)
+        if (const auto slot = presetValue (preset, slotIndex))
+            names.setPresetIr (preset, *slot); // a negative slot gives the empty-slot name
+
+    const auto written = names.writeFileList (driveRoot, deviceType);
+
+    // The pedal reads its drive when told that files changed: never tell it
+    // about a "FileList" that did not reach the drive.
+    if (written.wasOk())
+        PedalSession::getInstance()->notifyIrFilesChanged (names.getNumIrs());
+    else
+        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon,
+                               TRANS ("Failed") + ": " + FileList::fileName + "\n" + written.getErrorMessage(),
+                               TRANS ("OK"));
+
+    sidePanel.refreshTables();
+    sidePanel.refreshIrCombo();
+}
+
+void MainComponent::presetChanged()
+{
+    sidePanel.refreshTables();
+    sidePanel.refreshIrCombo();
+    wavInfo.clear();
+    PedalSession::getInstance()->setParameter (PedalParam::PresetSelect, currentPreset);
+}
+
+//==============================================================================
+// "Para.inf" and "FunPara.inf"
+
+bool MainComponent::readPedalFiles (const juce::String& presetsPath, const juce::String& footswitchPath)
+{
+    auto bytes = funPara.value_or (FunPara {});
+
+    if (! PedalPresetFiles::readPedalFiles (presetsPath, footswitchPath, deviceType,
+                                            presetCount, valuesPerPreset, presetTable, bytes))
+        return false;
+
+    if (footswitchPath.isNotEmpty())
+        funPara = bytes;
+
+    return true;
+}
+
+juce::Result MainComponent::writeParaFile (const juce::String& path)
+{
+    return PedalPresetFiles::writeParaFile (path, deviceType, presetTable, currentPreset, editBuffer, valuesPerPreset);
+}
+
+bool MainComponent::readCurrentPreset (const juce::String& path)
+{
+    if (PedalPresetFiles::readCurrentPreset (path, deviceType, currentPreset, presetTable))
+        return true;
+
+    juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, {},
+                                       TRANS (PedalPresetFiles::readFailedKey), TRANS ("OK"));
+    return false;
+}
+
+juce::Result MainComponent::writeFunParaFile (const juce::String& path)
+{
+    if (! funPara)
+        return juce::Result::fail ("The footswitch settings have not been read");
+
+    return PedalPresetFiles::writeFunParaFile (path, *funPara);
+}
+
+bool MainComponent::importAllPresets (const juce::String& path)
+{
+    if (! readPedalFiles (path, {}))
+    {
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::InfoIcon, TRANS (PedalPresetFiles::notMatchingTitleKey),
+                                           TRANS (PedalPresetFiles::notMatchingKey), TRANS ("OK"));
+        return false;
+    }
+
+    buildPresetList();
+    PedalPresetFiles::loadEditBuffer (presetTable, currentPreset, valuesPerPreset, editBuffer);
+    const auto written = writeParaFile (drivePath (PedalPresetFiles::paraFileName));
+
+    // The editor holds the imported presets now: so does the pedal.
+    AppUtility::getInstance()->sendPresetToPedal (presetTable, presetCount, currentPreset);
+
+    if (written.failed())
+    {
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, {},
+                                           TRANS ("Failed") + ": " + PedalPresetFiles::paraFileName + "\n"
+                                               + written.getErrorMessage(),
+                                           TRANS ("OK"));
+        return false;
+    }
+
+    return true;
+}
+
+//==============================================================================
+// Preset display
+
+void MainComponent::showPreset (int preset)
+{
+    // Every value is read through presetValue: a record the table lacks shows nothing.
+    auto value = [this, preset] (int index) { return presetValue (preset, index); };
+
+    if (! value (presetVolumeIndex) || ! value (eqSwitchIndex))
+        return;
+
+    controlPanel.setPresetValues (*value (presetVolumeIndex), *value (eqSwitchIndex));
+
+    if (DeviceTypes::isAc (deviceType))
+        controlPanel.setMode (value (guitarModeIndex).value_or (-1));
+
+    for (int band = 0; band < eqBandCount; ++band)
+    {
+        const auto frequency = value (firstBandIndex + 2 * band);
+        const auto gain = value (firstBandIndex + 2 * band + 1);
+
+        if (frequency && gain)
+            eqBands[(size_t) band]->setValues (*frequency, *gain);
+    }
+}
+
+void MainComponent::showPresetIr (int number, int slot, const juce::String& tag)
+{
+    if (DeviceTypes::isAc (deviceType))
+    {
+        guitarImg.showPreset (number, slot);
+        return;
+    }
+
+    if (! DeviceTypes::isIr (deviceType))
+        return;
+
+    const auto name = IrNameList::getInstance()->getIrName (slot); // empty outside the list
+
+    if (name.isEmpty() || name == IrNameList::emptySlot)
+    {
+        wavInfo.clear();
+        return;
+    }
+
+    // The name comes from "FileList": one that leads outside the drive root shows nothing.
+    const auto path = drivePath (name + ".wav");
+
+    if (path.isEmpty())
+    {
+        wavInfo.clear();
+        return;
+    }
+
+    wavInfo.loadFile (tag == "IR" ? number + 1 : number, path, tag);
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include <DeviceWatcher.h>
 #include <EffectSelectSidePanel.h>
 #include <GuitarImgComponent.h>
+#include <InitializeThread.h>
 #include <KnobContrlPanel.h>
 #include <LauncherDlg.h>
 #include <PedalPresetFiles.h>
@@ -49,6 +50,9 @@ public:
         // for the real end (std::_Exit). When it returns (tests), the caller goes
         // on as if the start screen or the update dialog had ended otherwise.
         std::function<void()> endProgram;
+        // Told of every initialisation step as it ends: (step, succeeded). Called
+        // on the initialisation's thread with the message thread held.
+        std::function<void (int step, bool succeeded)> initStepObserver;
     };
 
     explicit MainComponent (Environment environment = {});
@@ -67,8 +71,59 @@ public:
     // firmware label, and the guitar panel (AC) or the IR panel (IR).
     void showDeviceInfo();
 
-    // Starts the initialisation of a pedal that arrived in normal mode. Always true.
+    //==========================================================================
+    // Initialisation and refresh
+
+    // Starts the initialisation of the connected pedal in its worker, which
+    // frees itself when done; an initialisation still running for a pedal that
+    // has gone is stopped first. Always true.
     bool startInitializeThread();
+
+    // Step 0 to 9 of the initialisation; every step fails while no pedal is connected.
+    bool runInitStep (int step);
+    // The current preset and the footswitch functions from "FunPara.inf".
+    void applyFunPara();
+    // Per-preset IR names, the current preset's controls, the tables and the preset's IR.
+    void buildPresetList();
+    // After one IR file was deleted: the tables, the IR choice list, and the pedal reselects its preset.
+    void presetChanged();
+
+    // Timer periods: the editor shows this long after the last step; a factory
+    // reset re-initialises this long after its last copy.
+    static constexpr int initialisedDelayMs = 800;
+    static constexpr int reinitialiseDelayMs = 500;
+
+    // The commands of the IR workers (see handleCommandMessage).
+    enum Command
+    {
+        irImportedCommand = 0,
+        irEmptiedCommand = 1,
+        resetDoneCommand = 2,
+    };
+
+    //==========================================================================
+    // "Para.inf" and "FunPara.inf"
+
+    // Reads a presets file and, unless footswitchPath is empty, a footswitch file.
+    bool readPedalFiles (const juce::String& presetsPath, const juce::String& footswitchPath);
+    // Writes every preset, the current one from the edit buffer, safely; a failure says why.
+    juce::Result writeParaFile (const juce::String& path);
+    // The current preset's record from a presets file; shows "get_param_failed_from_dev" on failure.
+    bool readCurrentPreset (const juce::String& path);
+    // Writes the footswitch settings safely; fails while none have been read.
+    juce::Result writeFunParaFile (const juce::String& path);
+    // All presets from an all-presets file, onto the drive and the pedal; shows
+    // "Load_file_not_match" for a file of the wrong size.
+    bool importAllPresets (const juce::String& path);
+
+    //==========================================================================
+    // Preset display
+
+    // Preset n's values on the controls.
+    void showPreset (int preset);
+    // The guitar (AC pedal) or the IR (IR pedal) of a slot; `number` is a preset
+    // index, or the slot itself when tag is "IR".
+    void showPresetIr (int number, int slot, const juce::String& tag);
 
     // The start screen is on show (in its modal dialog).
     bool isStartScreenShowing() const;
@@ -82,6 +137,11 @@ public:
     static void listCallback (const juce::String& componentId, int row, void* context);
     static void renameCallback (const juce::String& newName, int slot, void* context);
     static void savePresetCallback (int slot, void* context);
+    static int initStepCallback (void* context, int step);
+    static void importIrDoneCallback (void* context);
+    static void emptyIrDoneCallback (void* context);
+    static void resetDoneCallback (void* context);
+    static void presetSelectCallback (void* context);
 
     // Where the callbacks lead; the editing work fills these in.
     void handleAction (const juce::String& componentId);
@@ -126,6 +186,7 @@ public:
     // Value indices of a preset (the same in the table, the edit buffer and "Para.inf").
     static constexpr int presetVolumeIndex = 0;
     static constexpr int eqSwitchIndex = 1;
+    static constexpr int firstBandIndex = 2;   // frequency and gain of each band, Low to Pres
     static constexpr int slotIndex = 10;
     static constexpr int guitarModeIndex = 12; // AC pedal only
 
@@ -140,8 +201,13 @@ public:
     //==========================================================================
     void paint (juce::Graphics&) override;
     void resized() override;
-    // The initialisation's refresh commands and timer; the initialisation work fills these in.
+    // The IR workers' refresh: 0 after an imported IR, 1 after an emptied slot
+    // ("FileList" is rewritten and the pedal told), 2 after a factory reset (the
+    // initialisation runs again 500 ms later). Commands 0 and 1 arrive on a
+    // worker's thread with the message thread held.
     void handleCommandMessage (int commandId) override;
+    // Shows the editor once an initialisation has finished and offers to put the
+    // local copies over the factory IRs found on the drive.
     void timerCallback() override;
 
 private:
@@ -161,6 +227,10 @@ private:
     void setWindowVisible (bool shouldBeVisible);
     void freePresetTable();
     void endProgramNow();
+    // A file directly in the drive root; empty when there is no usable drive.
+    juce::String drivePath (const juce::String& name) const;
+    void offerFactoryIrUpdate();
+    void refreshIrFiles();
 
     //==========================================================================
     EffectSelectSidePanel sidePanel;
@@ -194,6 +264,7 @@ private:
     juce::Array<std::pair<juce::String, juce::String>> irUpdatePairs;
 
     std::function<void()> endProgram;
+    std::function<void (int, bool)> initStepObserver;
     int initialisationsStarted = 0;
     // Last, so that it goes first: no device change reaches a half-destroyed editor.
     DeviceWatcher watcher;

@@ -154,6 +154,8 @@ TEST (DeviceChange, ThePedalGoingAgainWhileTheStartScreenIsUpLeavesThatOneStartS
         Script::once ("the arrival reached the editor", [&] { return pedal != nullptr && delivered(); },
                       [&] { f.unplug (pedal); }),
         Script::once ("the removal reached the editor", delivered),
+        // The initialisation that the arrival started finds no pedal any more.
+        Script::answer ("the initialisation fails", TRANS ("get_param_failed_from_dev"), TRANS ("OK")),
         Script::when<LauncherDlg> ("close the start screen", [&] (LauncherDlg& launcher)
                                    {
                                        idleAgain = ! launcher.isShowingConnected();
@@ -164,6 +166,7 @@ TEST (DeviceChange, ThePedalGoingAgainWhileTheStartScreenIsUpLeavesThatOneStartS
 
     EXPECT_FALSE (script.wasStuck()) << script.pendingStep();
     EXPECT_EQ (script.dialogsShown(), dialogs ({ "start screen" })) << "shown once, not over itself";
+    EXPECT_EQ (script.boxesShown(), std::vector<juce::String> { TRANS ("get_param_failed_from_dev") });
     EXPECT_TRUE (idleAgain) << "the pedal that was announced has gone";
     EXPECT_EQ (f.programEnds, 1);
     EXPECT_FALSE (editor.isConnected());

@@ -9,6 +9,7 @@
 #include <PedalCodes.h>
 #include <PedalKeys.h>
 #include <PedalSession.h>
+#include <ProgressWorker.h>
 #include <SimulatedDeviceEventSource.h>
 #include <SimulatedDrive.h>
 #include <SimulatedPedal.h>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // A main component on the simulated bus: its watcher follows the simulated
@@ -41,6 +43,8 @@ public:
     ~EditorFixture()
     {
         editor = nullptr;
+        // A worker that calls back into nobody (restoring IRs) ends by itself.
+        runMessageLoopUntil ([] { return ProgressWorker::liveCount() == 0; }, 15000);
         PedalSession::getInstance()->close();
         bus.reset();
         drives.clear();
@@ -64,6 +68,21 @@ public:
         return pedal;
     }
 
+    // An empty drive for the test to fill before it plugs a pedal in with plugWith.
+    sim::SimulatedDrive& addDrive()
+    {
+        drives.push_back (std::make_unique<sim::SimulatedDrive>());
+        return *drives.back();
+    }
+
+    std::shared_ptr<sim::SimulatedPedal> plugWith (unsigned short productId, const sim::SimulatedDrive& drive)
+    {
+        auto pedal = std::make_shared<sim::SimulatedPedal> (productId);
+        pedal->drive = drive.folder();
+        bus.attach (pedal);
+        return pedal;
+    }
+
     void unplug (const std::shared_ptr<sim::SimulatedPedal>& pedal) { bus.detach (pedal); }
 
     // The simulated bus's device events, and an end of the program that only counts.
@@ -75,7 +94,35 @@ public:
         MainComponent::Environment env;
         env.deviceEvents = std::move (source);
         env.endProgram = [this] { ++programEnds; };
+        env.initStepObserver = [this] (int step, bool succeeded)
+        {
+            const std::lock_guard<std::mutex> guard (stepLock);
+            steps.push_back ({ step, succeeded });
+            stepTimes.push_back (juce::Time::getMillisecondCounterHiRes());
+
+            if (onStep)
+                onStep (step);
+        };
         return env;
+    }
+
+    // The initialisation steps the editor has run so far, with their results.
+    std::vector<std::pair<int, bool>> stepsRun()
+    {
+        const std::lock_guard<std::mutex> guard (stepLock);
+        return steps;
+    }
+
+    double stepTime (size_t index)
+    {
+        const std::lock_guard<std::mutex> guard (stepLock);
+        return index < stepTimes.size() ? stepTimes[index] : 0.0;
+    }
+
+    // Every worker has ended and been freed.
+    bool workersDone (int timeoutMs = 15000)
+    {
+        return runMessageLoopUntil ([] { return ProgressWorker::liveCount() == 0; }, timeoutMs);
     }
 
     // Builds the main component; the constructor may run dialogs, which a ModalScript drives.
@@ -120,4 +167,11 @@ public:
     sim::SimulatedDeviceEventSource* events = nullptr;
     std::unique_ptr<MainComponent> editor;
     int programEnds = 0;
+    // Called on the initialisation's thread, with the message thread held, after each step.
+    std::function<void (int step)> onStep;
+
+private:
+    std::mutex stepLock;
+    std::vector<std::pair<int, bool>> steps;
+    std::vector<double> stepTimes;
 };

@@ -2,6 +2,7 @@
 
 #include <FirmwareUpdateDlg.h>
 #include <LauncherDlg.h>
+#include <MessageBoxes.h>
 #include <ModalDialog.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,10 +13,12 @@
 
 // Drives the dialogs that the code under test runs modally: on a timer, each
 // step waits until it is ready and then acts, in order. It also records every
-// dialog that came to the front, so a test can tell which were shown.
+// dialog and every message box that came to the front, so a test can tell
+// which were shown. Progress windows are neither: they are left alone.
 //
 // A script that has not finished within its time limit closes whatever dialog
-// is in front with `stuckResult`, so a failing test ends instead of hanging.
+// or message box is in front (a dialog with `stuckResult`), so a failing test
+// ends instead of hanging.
 class ModalScript : private juce::Timer
 {
 public:
@@ -42,6 +45,8 @@ public:
 
     // "start screen", "firmware update" or "other", in the order they came to the front.
     const std::vector<std::string>& dialogsShown() const noexcept { return shown; }
+    // The messages of the message boxes, in the order they came to the front.
+    const std::vector<juce::String>& boxesShown() const noexcept { return boxes.messages(); }
 
     //==========================================================================
     static juce::Component* frontContent()
@@ -71,6 +76,14 @@ public:
         return when<Content> (std::move (what), [result] (Content& c) { ModalDialog::close (c, result); });
     }
 
+    // A step that waits for a message box showing `message` and presses its button `buttonText`.
+    static Step answer (std::string what, const juce::String& message, const juce::String& buttonText)
+    {
+        return { std::move (what),
+                 [message] { auto* box = MessageBoxes::front(); return box != nullptr && MessageBoxes::messageOf (*box) == message; },
+                 [buttonText] { MessageBoxes::press (*MessageBoxes::front(), buttonText); } };
+    }
+
     // A step that waits for a condition, then acts.
     static Step once (std::string what, std::function<bool()> ready, std::function<void()> action = [] {})
     {
@@ -89,6 +102,7 @@ private:
     {
         auto* content = frontContent();
         recordShowing (juce::Component::getCurrentlyModalComponent(), content);
+        boxes.look();
 
         if (! finished() && steps[next].ready())
         {
@@ -100,13 +114,17 @@ private:
 
         // Past the limit, nothing may stay open: a step that never became ready,
         // or a dialog that nobody expected, is closed and the script marked stuck.
-        if ((! finished() || content != nullptr)
+        auto* box = MessageBoxes::front();
+
+        if ((! finished() || content != nullptr || box != nullptr)
             && juce::Time::getMillisecondCounter() - started > (juce::uint32) limitMs)
         {
             stuck = true;
 
             if (content != nullptr)
                 ModalDialog::close (*content, stuckResult);
+            else if (box != nullptr)
+                box->exitModalState (0);
         }
     }
 
@@ -132,4 +150,5 @@ private:
     bool stuck = false;
     std::vector<juce::Component::SafePointer<juce::Component>> seenWindows;
     std::vector<std::string> shown;
+    MessageBoxes::Recorder boxes;
 };

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <set>
 #include <cstring>
@@ -321,6 +322,22 @@ namespace
         return (int) colours.size();
     }
 
+    // The side panel and the top bar left of the middle, where no other window comes.
+    const juce::Rectangle<int> sidePanelArea { 0, 0, 280, 700 };
+
+    bool waitFor (const std::function<bool()>& done, int timeoutMs = 15000)
+    {
+        for (int waited = 0; waited < timeoutMs; waited += 50)
+        {
+            if (done())
+                return true;
+
+            pause (50);
+        }
+
+        return done();
+    }
+
     juce::String driveFolderPrinted (const juce::String& output)
     {
         return output.fromFirstOccurrenceOf ("Simulated drive: ", false, false).upToFirstOccurrenceOf ("\n", false, false);
@@ -363,15 +380,30 @@ TEST_F (ProgramWindow, TheTryOutProgramShowsTheEditorsWindow)
     EXPECT_TRUE (drive.getChildFile ("Para.inf").existsAsFile()) << program->printed();
     EXPECT_TRUE (drive.getChildFile ("FileList").existsAsFile());
 
-    const auto shot = display->capture (window->id);
-    ASSERT_TRUE (shot.isValid());
-    ScreenshotReference::writePng (shot, snapshotFile ("program_window_ir"));
-
-    // Until the pedal's initialisation has run, the window shows its plain background.
+    // Until the pedal's initialisation has run, the window shows its plain
+    // background around the progress window in its middle.
     const auto plain = juce::LookAndFeel_V4().findColour (juce::ResizableWindow::backgroundColourId);
-    EXPECT_EQ (shot.getPixelAt (500, 350).getARGB(), plain.getARGB());
+    const auto first = display->capture (window->id);
+    ASSERT_TRUE (first.isValid());
+    EXPECT_EQ (first.getPixelAt (100, 600).getARGB(), plain.getARGB());
+    EXPECT_EQ (coloursIn (first, sidePanelArea), 1);
 
-    // Ended from the terminal, it removes its drive folder.
+    // Then the editor shows the pedal, and asks whether to restore the factory
+    // IRs that the drive holds (over the editor, in a window of its own).
+    juce::Image shot;
+    ASSERT_TRUE (waitFor ([&]
+    {
+        shot = display->capture (window->id);
+        return shot.isValid() && coloursIn (shot, sidePanelArea) > 3;
+    })) << "the editor did not show";
+    ASSERT_TRUE (waitFor ([&] { return display->visibleWindows().size() >= 2; })) << "no question came up";
+
+    pause (300); // let the question paint
+    ScreenshotReference::writePng (display->capture (display->root()), snapshotFile ("program_window_ir"));
+    shot = display->capture (window->id);
+    EXPECT_NE (shot.getPixelAt (100, 600).getARGB(), plain.getARGB());
+
+    // Ended from the terminal, also with the question open, it removes its drive folder.
     EXPECT_EQ (program->terminate(), 0);
     EXPECT_FALSE (drive.exists());
 }

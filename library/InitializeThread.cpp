@@ -1,0 +1,51 @@
+#include "InitializeThread.h"
+
+#include "IrNameList.h"
+
+InitializeThread::InitializeThread (const juce::String& root, InitStepCallback callback, void* stepContext)
+    : ProgressWorker (titleKey, stepContext),
+      context (stepContext),
+      stepCallback (callback),
+      driveRoot (root)
+{
+}
+
+void InitializeThread::run()
+{
+    // This worker alone pauses before its only status text.
+    reportProgress (-1.0);
+    pause();
+    reportStatus (statusKey);
+
+    // Whatever the drive holds: a list that cannot be read leaves the store
+    // empty, and a drive root that is not usable is never read from.
+    auto* names = IrNameList::getInstance();
+    names->readFileList (driveRoot);
+    names->scanFactoryFiles (driveRoot);
+
+    for (int step = 0; step < stepCount; ++step)
+    {
+        bool succeeded = true;
+
+        const auto result = callUnderMessageLock ([this, step, &succeeded]
+        {
+            if (stepCallback != nullptr)
+                succeeded = stepCallback (context, step) != 0;
+        });
+
+        if (result == CallResult::lockFailed)
+            return;
+
+        // The lock has been released: the box must not wait for the message thread under it.
+        if (! succeeded)
+        {
+            reportProgress (1.0);
+            showClosingBox (juce::MessageBoxIconType::WarningIcon, failedKey);
+            return;
+        }
+
+        reportItemDone (step, stepCount);
+    }
+
+    reportProgress (1.0);
+}

@@ -1,0 +1,146 @@
+#include "ProgressWorker.h"
+
+#include <AsyncMessageBox.h>
+
+#include <atomic>
+
+namespace
+{
+    // Workers are created and freed on the message thread only; the lock keeps
+    // the list whole for a reader on another thread all the same.
+    juce::CriticalSection registryLock;
+
+    juce::Array<ProgressWorker*>& registry()
+    {
+        static juce::Array<ProgressWorker*> workers;
+        return workers;
+    }
+
+    constexpr bool hasProgressBar = true;
+    constexpr bool hasCancelButton = false;
+}
+
+ProgressWorker::ProgressWorker (const juce::String& titleKey, void* ownerToCallBack)
+    : juce::ThreadWithProgressWindow (TRANS (titleKey), hasProgressBar, hasCancelButton, stopTimeoutMs, {}, nullptr),
+      owner (ownerToCallBack)
+{
+    const juce::ScopedLock sl (registryLock);
+    registry().add (this);
+}
+
+ProgressWorker::~ProgressWorker()
+{
+    // The derived parts are gone by now, so the thread must have ended before
+    // the delete (threadComplete and stopWorkers make sure of that).
+    jassert (! isThreadRunning());
+
+    const juce::ScopedLock sl (registryLock);
+    registry().removeFirstMatchingValue (this);
+}
+
+int ProgressWorker::liveCount()
+{
+    const juce::ScopedLock sl (registryLock);
+    return registry().size();
+}
+
+void ProgressWorker::stopWorkers (const std::function<bool (const ProgressWorker&)>& which)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    juce::Array<ProgressWorker*> chosen;
+
+    {
+        const juce::ScopedLock sl (registryLock);
+
+        for (auto* worker : registry())
+            if (which (*worker))
+                chosen.add (worker);
+    }
+
+    // All of them are told first, so that they end side by side.
+    for (auto* worker : chosen)
+        worker->signalThreadShouldExit();
+
+    for (auto* worker : chosen)
+    {
+        worker->stopThread (stopTimeoutMs);
+        delete worker;
+    }
+}
+
+void ProgressWorker::stopWorkersCallingInto (const void* context)
+{
+    stopWorkers ([context] (const ProgressWorker& worker) { return worker.callsBackInto (context); });
+}
+
+void ProgressWorker::threadComplete (bool)
+{
+    // The framework calls this from its refresh timer once the window has left
+    // its modal state and the thread has ended, and touches the worker no more.
+    delete this;
+}
+
+//==============================================================================
+void ProgressWorker::beginWork (const juce::String& firstStatusKey, const juce::String& secondStatusKey)
+{
+    reportProgress (-1.0);
+    reportStatus (firstStatusKey);
+    pause();
+    reportStatus (secondStatusKey);
+}
+
+bool ProgressWorker::pause()
+{
+    // Thread::wait returns early when the thread is woken to stop.
+    wait (pauseMs);
+    return ! threadShouldExit();
+}
+
+void ProgressWorker::reportProgress (double value)
+{
+    setProgress (value);
+    progressReported (value);
+}
+
+void ProgressWorker::reportItemDone (int item, int count)
+{
+    if (count > 0)
+        reportProgress ((double) (item + 1) / (double) count);
+}
+
+void ProgressWorker::reportStatus (const juce::String& key)
+{
+    const auto text = TRANS (key);
+    setStatusMessage (text);
+    statusReported (text);
+}
+
+ProgressWorker::CallResult ProgressWorker::callUnderMessageLock (const std::function<void()>& call)
+{
+    if (threadShouldExit())
+        return CallResult::skipped;
+
+    // Keeps trying until it holds the message thread or the thread is told to stop.
+    const juce::MessageManagerLock lock (this);
+
+    if (! lock.lockWasGained())
+        return CallResult::lockFailed;
+
+    call();
+    return CallResult::called;
+}
+
+ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback, void* context)
+{
+    return callUnderMessageLock ([callback, context]
+    {
+        if (callback != nullptr)
+            callback (context);
+    });
+}
+
+void ProgressWorker::showClosingBox (juce::MessageBoxIconType icon, const juce::String& messageKey)
+{
+    AsyncMessageBox::show (icon, TRANS (messageKey), TRANS ("OK"));
+}

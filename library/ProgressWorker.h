@@ -1,0 +1,86 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// A function that a worker calls back with its context alone.
+using ThreadDoneCallback = void (*) (void* context);
+
+// The base of every long job on the pedal's drive: the job runs on a thread of
+// its own while a modal progress window, without any button, stands in front
+// of the editor. What every worker shares:
+//
+//  - the window: a translated title, a progress bar, no cancel button (so the
+//    Escape key does not stop it either), 10 seconds to stop when told to;
+//  - the opening: a moving bar (-1), the first status text, a pause of one
+//    second that only a request to stop cuts short, then the second status text;
+//  - progress (i + 1) / n after item i of n;
+//  - callbacks into the editor on the worker's thread while it holds the
+//    message-manager lock, skipped once the thread has been told to stop;
+//  - closing boxes that do not wait, opened on the message thread.
+//
+// Lifetime: a worker is created with new on the message thread and started
+// with launchThread(); once its window has closed after the job, it deletes
+// itself. The object whose context a worker calls back into stops and frees it
+// first when it goes away (stopWorkersCallingInto), so no callback ever reaches
+// a deleted editor.
+class ProgressWorker : public juce::ThreadWithProgressWindow
+{
+public:
+    ~ProgressWorker() override;
+
+    static constexpr int pauseMs = 1000;
+    static constexpr int stopTimeoutMs = 10000;
+
+    // True when the worker calls back into `context`.
+    bool callsBackInto (const void* context) const noexcept { return context != nullptr && owner == context; }
+
+    // Stops every live worker that `which` chooses, waits for its thread and
+    // frees it, window and all. Message thread only.
+    static void stopWorkers (const std::function<bool (const ProgressWorker&)>& which);
+    static void stopWorkersCallingInto (const void* context);
+
+    // Workers created and not yet freed.
+    static int liveCount();
+
+protected:
+    // `owner` is what the worker calls back into (null for none).
+    ProgressWorker (const juce::String& titleKey, void* owner);
+
+    // The moving bar, the first status text, the pause and the second status text.
+    void beginWork (const juce::String& firstStatusKey, const juce::String& secondStatusKey);
+    // The pause alone; false when it was cut short by a request to stop.
+    bool pause();
+
+    void reportProgress (double value);
+    void reportItemDone (int item, int count);
+    void reportStatus (const juce::String& key);
+
+    enum class CallResult
+    {
+        called,     // with the message thread held
+        skipped,    // the thread had been told to stop
+        lockFailed  // told to stop while waiting for the message thread: the job ends
+    };
+
+    // Runs `call` on this thread while holding the message-manager lock.
+    CallResult callUnderMessageLock (const std::function<void()>& call);
+    // The same for a ThreadDoneCallback; a null one is not called, but the lock is taken all the same.
+    CallResult callBack (ThreadDoneCallback callback, void* context);
+
+    // A closing box that does not wait; the texts are translated here.
+    static void showClosingBox (juce::MessageBoxIconType icon, const juce::String& messageKey);
+
+    // What the worker reports, as it reports it (on its own thread); tests listen here.
+    virtual void progressReported (double) {}
+    virtual void statusReported (const juce::String&) {}
+
+private:
+    // The window has closed after the job: nothing of the framework touches the worker any more.
+    void threadComplete (bool userPressedCancel) override;
+
+    void* const owner;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgressWorker)
+};
