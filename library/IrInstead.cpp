@@ -42,7 +42,7 @@ void IrInstead::run()
     for (int i = 0; i < pairs.size(); ++i)
     {
         if (! copyIr (pairs.getReference (i)))
-            failed.add (juce::File (pairs.getReference (i).second).getFileName());
+            failed.add (pairs.getReference (i).second.fromLastOccurrenceOf ("/", false, false));
 
         reportItemDone (i, pairs.size());
     }

@@ -15,6 +15,9 @@ public:
     juce::String& firmwareVersion()             { return editor.firmwareVersion; }
     DeviceType& deviceType()                    { return editor.deviceType; }
     int& currentPreset()                        { return editor.currentPreset; }
+    int& previousPreset()                       { return editor.previousPreset; }
+    bool reinitialisePending() const            { return editor.reinitialisePending; }
+    const juce::Array<std::pair<juce::String, juce::String>>& irUpdatePairs() const { return editor.irUpdatePairs; }
     int& presetCount()                          { return editor.presetCount; }
     int& valuesPerPreset()                      { return editor.valuesPerPreset; }
     PresetTable& presetTable()                  { return editor.presetTable; }
