@@ -129,7 +129,6 @@ void MainComponent::resized()
     // Every child has fixed bounds, set by the constructor.
 }
 
-
 //==============================================================================
 void MainComponent::deviceChangeCallback (const juce::String& product, const juce::String& version,
                                           const juce::String& drive, int isConnected, DeviceType type, void* context)
