@@ -450,12 +450,14 @@ void MainComponent::offerFactoryIrUpdate()
         return;
 
     const auto root = driveRoot;
+    const auto initialisation = initialisationsStarted;
 
     if (! juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, TRANS (""), TRANS ("IR Update")))
         return;
 
-    // The pedal may have gone, or another come, while the question was open.
-    if (! connected || driveRoot != root)
+    // The pedal may have gone, or another come, while the question was open; a
+    // pedal initialised meanwhile has been asked about its own drive already.
+    if (! connected || driveRoot != root || initialisationsStarted != initialisation)
         return;
 
     auto* worker = new IrInstead (irUpdatePairs, this);

@@ -265,6 +265,7 @@ private:
 
     std::function<void()> endProgram;
     std::function<void (int, bool)> initStepObserver;
+    // Tells a question asked before an initialisation from one asked after it.
     int initialisationsStarted = 0;
     // Last, so that it goes first: no device change reaches a half-destroyed editor.
     DeviceWatcher watcher;

@@ -286,6 +286,10 @@ namespace sim
     struct SimulatedBus::Handle
     {
         std::shared_ptr<SimulatedPedal> pedal;
+        bool closedByReset = false;
+
+        // The pedal behind an open handle, or null once the pedal or the handle is gone.
+        SimulatedPedal* reachable() const { return closedByReset || ! pedal->attached ? nullptr : pedal.get(); }
     };
 
     SimulatedBus& SimulatedBus::instance()
@@ -307,6 +311,15 @@ namespace sim
                 p->attached = false;
 
             unplugged.swap (pedals);
+
+            // A caller may still hold a handle (the session keeps its device): it
+            // fails from now on and is freed by its hid_close.
+            for (auto& h : handles)
+            {
+                h->closedByReset = true;
+                closedHandles.push_back (std::move (h));
+            }
+
             handles.clear();
             busKeys.reset();
             initialised = false;
@@ -478,9 +491,9 @@ namespace sim
         if (handle != nullptr && handle->pedal)
             handle->pedal->pendingReads.clear();
 
-        handles.erase (std::remove_if (handles.begin(), handles.end(),
-                                       [handle] (const auto& h) { return h.get() == handle; }),
-                       handles.end());
+        const auto isThisOne = [handle] (const auto& h) { return h.get() == handle; };
+        handles.erase (std::remove_if (handles.begin(), handles.end(), isThisOne), handles.end());
+        closedHandles.erase (std::remove_if (closedHandles.begin(), closedHandles.end(), isThisOne), closedHandles.end());
     }
 
     int SimulatedBus::write (Handle* handle, const std::uint8_t* data, std::size_t length)
@@ -490,17 +503,17 @@ namespace sim
 
         {
             const Lock lock (mutex);
-            auto& pedal = handle->pedal;
+            auto* pedal = handle->reachable();
 
-            if (! pedal->attached)
+            if (pedal == nullptr)
                 return -1;
 
             result = pedal->receiveReport (data, length);
 
             if (pedal->unplugAfterFrames >= 0 && (int) pedal->receivedFrames.size() >= pedal->unplugAfterFrames)
             {
-                detachLocked (pedal);
-                unplugged = pedal;
+                unplugged = handle->pedal;
+                detachLocked (unplugged);
             }
         }
 
@@ -513,9 +526,9 @@ namespace sim
     int SimulatedBus::read (Handle* handle, std::uint8_t* data, std::size_t length, int timeoutMs)
     {
         const Lock lock (mutex);
-        auto& pedal = handle->pedal;
+        auto* pedal = handle->reachable();
 
-        if (! pedal->attached)
+        if (pedal == nullptr)
             return -1;
 
         pedal->timeouts.push_back (timeoutMs);
@@ -538,9 +551,9 @@ namespace sim
     int SimulatedBus::productString (Handle* handle, wchar_t* text, std::size_t capacity)
     {
         const Lock lock (mutex);
-        auto& pedal = handle->pedal;
+        auto* pedal = handle->reachable();
 
-        if (! pedal->attached || pedal->failProductString || capacity == 0)
+        if (pedal == nullptr || pedal->failProductString || capacity == 0)
             return -1;
 
         const auto n = std::min (pedal->productString.size(), capacity - 1);

@@ -121,8 +121,9 @@ namespace sim
     public:
         static SimulatedBus& instance();
 
-        // Detaches every pedal, closes every handle, clears the counters and
-        // takes the keys of the program folder again.
+        // Detaches every pedal, closes every handle (one still held fails from
+        // then on, also when its pedal is attached again), clears the counters
+        // and takes the keys of the program folder again.
         void reset();
 
         std::shared_ptr<SimulatedPedal> attach (unsigned short productId, const std::wstring& productString = {});
@@ -174,6 +175,7 @@ namespace sim
         mutable std::recursive_mutex mutex;
         std::vector<std::shared_ptr<SimulatedPedal>> pedals;
         std::vector<std::unique_ptr<Handle>> handles;
+        std::vector<std::unique_ptr<Handle>> closedHandles; // closed by reset, not yet by their holder
         std::optional<PedalKeys> busKeys;
         bool initialised = false;
         int initCalls = 0, exitCalls = 0;

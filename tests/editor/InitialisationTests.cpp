@@ -324,6 +324,40 @@ TEST_P (FactoryIrOffer, IsMadeForTheFactoryIrsOnTheDriveWhateverTheirNames)
 INSTANTIATE_TEST_SUITE_P (CancelOrOk, FactoryIrOffer, ::testing::Bool(),
                           [] (const auto& info) { return std::string (info.param ? "accepted" : "cancelled"); });
 
+TEST (FactoryIrOffer, AQuestionLeftOpenWhileThePedalWasInitialisedAgainDoesNothing)
+{
+    InitialisedEditor setup (irModel, [] (sim::SimulatedDrive& drive) { putChangedFactoryIr (drive, 0, "My Cab.wav"); });
+    auto& f = setup.f;
+    f.setup->folder().copyFromProgramFolder ("bak/ir/" + factoryName (0));
+
+    // The pedal goes and comes back while the first question is open: it is
+    // initialised again and asked about afresh, over the first question.
+    const auto askedAgain = [&f]
+    {
+        auto* box = MessageBoxes::front();
+        return box != nullptr && MessageBoxes::messageOf (*box) == TRANS ("IR Update")
+            && f.access().initialisationsStarted() == 2 && ! f.editor->isTimerRunning();
+    };
+
+    Script script ({
+        Script::once ("the first question", [] { return MessageBoxes::front() != nullptr; },
+                      [&] { f.unplug (setup.pedal); }),
+        Script::when<LauncherDlg> ("the start screen", [&] (LauncherDlg&) { f.bus.attach (setup.pedal); }),
+        Script::once ("the second question", askedAgain,
+                      [] { MessageBoxes::press (*MessageBoxes::front(), TRANS ("OK")); }),
+        Script::answer ("the restart", TRANS ("Please restart your device."), TRANS ("OK")),
+        Script::answer ("the first question again", TRANS ("IR Update"), TRANS ("OK")),
+    }, 20000);
+
+    ASSERT_TRUE (setup.initialise());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return script.finished(); }, 20000)) << script.pendingStep();
+    ASSERT_TRUE (f.workersDone());
+    runMessageLoopFor (300); // a restore started by the first question would ask for a restart now
+
+    EXPECT_EQ (script.boxesShown(), messages ({ "IR Update", "IR Update", "Please restart your device." }));
+    EXPECT_EQ (setup.drive.read ("My Cab.wav"), localCopyOf (0)) << "restored once, by the second question";
+}
+
 //==============================================================================
 class IrFilesChanged : public ::testing::TestWithParam<int> {};
 

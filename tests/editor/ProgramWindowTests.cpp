@@ -413,12 +413,14 @@ TEST_F (ProgramWindow, WithoutAPedalTheTryOutProgramShowsTheStartScreen)
     ASSERT_NO_FATAL_FAILURE (start ("--pedal=none"));
     EXPECT_TRUE (window->title.isEmpty()) << "the start screen's window has no title";
 
-    const auto shot = display->capture (display->root());
-    ASSERT_TRUE (shot.isValid());
+    // The start screen's picture is drawn in the window (on a busy machine some time after it maps).
+    juce::Image shot;
+    EXPECT_TRUE (waitFor ([&]
+    {
+        shot = display->capture (display->root());
+        return shot.isValid() && coloursIn (shot, window->bounds.reduced (50)) > 50;
+    })) << "the start screen was not drawn";
     ScreenshotReference::writePng (shot, snapshotFile ("program_start_screen"));
-
-    // The start screen's picture is drawn in the window.
-    EXPECT_GT (coloursIn (shot, window->bounds.reduced (50)), 50);
 
     // The editor's window is not shown before a pedal is there.
     for (const auto& w : display->visibleWindows())

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace
 {
     using Language = InterfaceSetup::Language;
@@ -180,12 +182,12 @@ TEST (LauncherDlg, APedalThatLeavesWithinTheSecondCallsTheCloseOff)
 TEST (LauncherDlg, GoingAwayDoesNotWaitForTheSecond)
 {
     InterfaceSetup setup (Language::english);
+    auto launcher = std::make_unique<LauncherDlg>();
+    launcher->showConnected (DeviceTypes::AcPedal, "1.0");
+
+    // Only the going away is timed: building the start screen decodes its pictures.
     const auto start = juce::Time::getMillisecondCounter();
+    launcher = nullptr;
 
-    {
-        LauncherDlg launcher;
-        launcher.showConnected (DeviceTypes::AcPedal, "1.0");
-    }
-
-    EXPECT_LT ((int) (juce::Time::getMillisecondCounter() - start), 300);
+    EXPECT_LT ((int) (juce::Time::getMillisecondCounter() - start), LauncherDlg::connectedDisplayMs / 2);
 }

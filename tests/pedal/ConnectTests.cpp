@@ -173,6 +173,26 @@ TEST_F (Connect, OpenBootLoader)
     EXPECT_EQ (bus.openAttempts().back(), IrBootLoader);
 }
 
+TEST_F (Connect, AHandleLeftOpenAcrossABusResetFailsAndClosesCleanly)
+{
+    auto pedal = bus.attach (IrNormal);
+    ASSERT_EQ (session().connect(), DeviceTypes::IrPedal);
+
+    // The try-out program and the fixtures reset the bus; a session may still hold its device then.
+    bus.reset();
+    bus.attach (pedal);
+    pedal->clearRecords();
+
+    juce::String version;
+    EXPECT_EQ (session().readFirmwareVersion (version), 0) << "the old handle reaches no pedal";
+    EXPECT_EQ (session().getProductString(), "");
+    EXPECT_TRUE (pedal->received().empty());
+
+    session().close();
+    EXPECT_EQ (bus.openHandleCount(), 0);
+    EXPECT_EQ (session().connect(), DeviceTypes::IrPedal) << "a new handle works";
+}
+
 TEST_F (Connect, CloseWithoutADeviceLeavesTheLibraryAlone)
 {
     session().close();
