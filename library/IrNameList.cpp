@@ -22,15 +22,7 @@ namespace
 
 IrNameList* IrNameList::getInstance()
 {
-    if (auto* existing = instance.load (std::memory_order_acquire))
-        return existing;
-
-    const juce::ScopedLock creation (irListLock);
-
-    if (instance.load (std::memory_order_relaxed) == nullptr)
-        instance.store (new IrNameList(), std::memory_order_release);
-
-    return instance.load (std::memory_order_relaxed);
+    return createOnce (instance, irListLock, [] { return new IrNameList(); });
 }
 
 //==============================================================================

@@ -22,15 +22,7 @@ namespace
 
 PedalSession* PedalSession::getInstance()
 {
-    if (auto* existing = sessionInstance.load (std::memory_order_acquire))
-        return existing;
-
-    const juce::ScopedLock lock (deviceAccessLock);
-
-    if (sessionInstance.load (std::memory_order_relaxed) == nullptr)
-        sessionInstance.store (new PedalSession(), std::memory_order_release);
-
-    return sessionInstance.load (std::memory_order_relaxed);
+    return createOnce (sessionInstance, deviceAccessLock, [] { return new PedalSession(); });
 }
 
 //==============================================================================

@@ -73,15 +73,7 @@ namespace
 
 AppUtility* AppUtility::getInstance()
 {
-    if (auto* existing = instance.load (std::memory_order_acquire))
-        return existing;
-
-    const juce::ScopedLock lock (utilityLock);
-
-    if (instance.load (std::memory_order_relaxed) == nullptr)
-        instance.store (new AppUtility(), std::memory_order_release);
-
-    return instance.load (std::memory_order_relaxed);
+    return createOnce (instance, utilityLock, [] { return new AppUtility(); });
 }
 
 void AppUtility::overrideAppDirectoryForTesting (const juce::String& folder)
