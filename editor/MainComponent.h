@@ -150,6 +150,19 @@ public:
     void renameIr (const juce::String& newName, int slot);
     void savePreset (int slot);
 
+private:
+    // The concerns behind the dispatchers, each in its own source file; each
+    // returns true when the id was one of its own.
+    bool handleLiveEditAction (const juce::String& componentId);                // MainComponentLiveEdit.cpp
+    bool handlePresetAction (const juce::String& componentId);                  // MainComponentPresets.cpp
+    bool handlePresetListAction (const juce::String& componentId, int row);     // MainComponentPresets.cpp
+    bool handleIrLibraryAction (const juce::String& componentId);               // MainComponentIrLibrary.cpp
+    bool handleIrLibraryListAction (const juce::String& componentId, int row);  // MainComponentIrLibrary.cpp
+    bool handleSettingsAction (const juce::String& componentId);                // MainComponentSettings.cpp
+    bool handleUpdateAction (const juce::String& componentId);                  // MainComponentUpdates.cpp
+
+public:
+
     //==========================================================================
     // State of the connected pedal
     bool isConnected() const noexcept                   { return connected; }

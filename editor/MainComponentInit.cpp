@@ -1,0 +1,293 @@
+#include "MainComponent.h"
+
+#include <AppUtility.h>
+#include <AsyncMessageBox.h>
+#include <FileList.h>
+#include <IrInstead.h>
+#include <IrNameList.h>
+#include <PedalCodes.h>
+#include <PedalDrive.h>
+#include <PedalSession.h>
+
+// The initialisation of a connected pedal, the refresh after its IR files
+// changed, and the reading and writing of "Para.inf" and "FunPara.inf".
+
+
+bool MainComponent::startInitializeThread()
+{
+    ++initialisationsStarted;
+
+    // An initialisation that has not finished belongs to a pedal that has gone
+    // (or to the drive before a factory reset): its steps must not run against this one.
+    ProgressWorker::stopWorkers ([this] (const ProgressWorker& worker)
+    {
+        return worker.callsBackInto (this) && dynamic_cast<const InitializeThread*> (&worker) != nullptr;
+    });
+
+    auto* worker = new InitializeThread (driveRoot, &MainComponent::initStepCallback, this);
+    worker->launchThread();
+    return true;
+}
+
+juce::String MainComponent::drivePath (const juce::String& name) const
+{
+    return PedalDrive::path (driveRoot, name);
+}
+
+bool MainComponent::runInitStep (int step)
+{
+    if (! connected)
+        return false;
+
+    switch (step)
+    {
+        case 1:
+            return readPedalFiles (drivePath (PedalPresetFiles::paraFileName),
+                                   drivePath (PedalPresetFiles::funParaFileName));
+
+        case 2:
+            // The slot names the worker has just read from "FileList".
+            sidePanel.refreshIrCombo();
+            return true;
+
+        case 3:
+            applyFunPara();
+            return true;
+
+        case 4:
+            buildPresetList();
+            return true;
+
+        case 5:
+            showDeviceInfo();
+            return true;
+
+        case 6:
+            sidePanel.setDeviceType (deviceType);
+
+            if (isStartScreenShowing())
+                launcherDlg.showConnected (deviceType, firmwareVersion);
+
+            return true;
+
+        case 7:
+            AppUtility::getInstance()->sendPresetToPedal (presetTable, presetCount, currentPreset);
+            return true;
+
+        case 8:
+            // Step 1 made sure that the table holds the current preset.
+            return PedalPresetFiles::loadEditBuffer (presetTable, currentPreset, valuesPerPreset, editBuffer);
+
+        case 9:
+            startTimer (initialisedDelayMs);
+            return true;
+
+        default:
+            return true;
+    }
+}
+
+void MainComponent::applyFunPara()
+{
+    if (! funPara)
+        return;
+
+    const auto& bytes = *funPara;
+    currentPreset = previousPreset = bytes[0];
+    tapSelectPanel.setDeviceType (deviceType, bytes[2], bytes[1]);
+}
+
+void MainComponent::buildPresetList()
+{
+    auto& names = *IrNameList::getInstance();
+
+    {
+        // One change as the tables see it.
+        const juce::ScopedLock sl (names.getLock());
+        names.clearPresetIrNames();
+
+        for (int preset = 0; preset < presetCount; ++preset)
+        {
+            const auto slot = presetValue (preset, slotIndex);
+
+            // A preset with no slot gets no name here (and its controls are not refreshed).
+            if (! slot || *slot < 0)
+                continue;
+
+            names.setPresetIr (preset, *slot);
+
+            if (preset == currentPreset)
+                showPreset (preset);
+        }
+    }
+
+    sidePanel.refreshTables();
+
+    const auto shownPreset = funPara ? (int) (*funPara)[0] : currentPreset;
+    sidePanel.selectPresetRow (shownPreset);
+    showPresetIr (shownPreset, presetValue (shownPreset, slotIndex).value_or (-1), TRANS ("Preset"));
+}
+
+void MainComponent::timerCallback()
+{
+    // A timer armed before a removal does its work once a pedal is there again.
+    if (! connected)
+        return;
+
+    setWindowVisible (true);
+
+    if (reinitialisePending)
+    {
+        stopTimer();
+        reinitialisePending = false;
+        startInitializeThread();
+        return;
+    }
+
+    irUpdatePairs.clear();
+    stopTimer();
+    offerFactoryIrUpdate();
+}
+
+void MainComponent::offerFactoryIrUpdate()
+{
+    const auto localCopies = AppUtility::getInstance()->getAppDirectory() + "bak/ir/";
+
+    for (const auto& [factoryName, foundName] : IrNameList::getInstance()->getFactoryFiles())
+    {
+        // The found name comes from the drive: a name that would lead outside its root is skipped.
+        const auto destination = drivePath (foundName);
+
+        if (destination.isNotEmpty() && PedalDrive::isPlainName (factoryName))
+            irUpdatePairs.add ({ localCopies + factoryName, destination });
+    }
+
+    if (irUpdatePairs.isEmpty())
+        return;
+
+    const auto root = driveRoot;
+    const auto initialisation = initialisationsStarted;
+
+    if (! juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, TRANS (""), TRANS ("IR Update")))
+        return;
+
+    // The pedal may have gone, or another come, while the question was open; a
+    // pedal initialised meanwhile has been asked about its own drive already.
+    if (! connected || driveRoot != root || initialisationsStarted != initialisation)
+        return;
+
+    auto* worker = new IrInstead (irUpdatePairs, this);
+    worker->launchThread();
+}
+
+void MainComponent::handleCommandMessage (int commandId)
+{
+    if (commandId == resetDoneCommand)
+    {
+        reinitialisePending = true;
+        startTimer (reinitialiseDelayMs);
+        return;
+    }
+
+    refreshIrFiles();
+}
+
+void MainComponent::refreshIrFiles()
+{
+    auto& names = *IrNameList::getInstance();
+
+    // After a removal there is no table: the per-preset names stay as they are.
+    for (int preset = 0; preset < presetCount; ++preset)
+        if (const auto slot = presetValue (preset, slotIndex))
+            names.setPresetIr (preset, *slot); // a negative slot gives the empty-slot name
+
+    const auto written = names.writeFileList (driveRoot, deviceType);
+
+    // The pedal reads its drive when told that files changed: never tell it
+    // about a "FileList" that did not reach the drive.
+    if (written.wasOk())
+        PedalSession::getInstance()->notifyIrFilesChanged (names.getNumIrs());
+    else
+        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon,
+                               TRANS ("Failed") + ": " + FileList::fileName + "\n" + written.getErrorMessage(),
+                               TRANS ("OK"));
+
+    sidePanel.refreshTables();
+    sidePanel.refreshIrCombo();
+}
+
+void MainComponent::presetChanged()
+{
+    sidePanel.refreshTables();
+    sidePanel.refreshIrCombo();
+    wavInfo.clear();
+    PedalSession::getInstance()->setParameter (PedalParam::PresetSelect, currentPreset);
+}
+
+//==============================================================================
+// "Para.inf" and "FunPara.inf"
+
+bool MainComponent::readPedalFiles (const juce::String& presetsPath, const juce::String& footswitchPath)
+{
+    auto bytes = funPara.value_or (FunPara {});
+
+    if (! PedalPresetFiles::readPedalFiles (presetsPath, footswitchPath, deviceType,
+                                            presetCount, valuesPerPreset, presetTable, bytes))
+        return false;
+
+    if (footswitchPath.isNotEmpty())
+        funPara = bytes;
+
+    return true;
+}
+
+juce::Result MainComponent::writeParaFile (const juce::String& path)
+{
+    return PedalPresetFiles::writeParaFile (path, deviceType, presetTable, currentPreset, editBuffer, valuesPerPreset);
+}
+
+bool MainComponent::readCurrentPreset (const juce::String& path)
+{
+    if (PedalPresetFiles::readCurrentPreset (path, deviceType, currentPreset, presetTable))
+        return true;
+
+    juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, {},
+                                       TRANS (PedalPresetFiles::readFailedKey), TRANS ("OK"));
+    return false;
+}
+
+juce::Result MainComponent::writeFunParaFile (const juce::String& path)
+{
+    if (! funPara)
+        return juce::Result::fail ("The footswitch settings have not been read");
+
+    return PedalPresetFiles::writeFunParaFile (path, *funPara);
+}
+
+bool MainComponent::importAllPresets (const juce::String& path)
+{
+    if (! readPedalFiles (path, {}))
+    {
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::InfoIcon, TRANS (PedalPresetFiles::notMatchingTitleKey),
+                                           TRANS (PedalPresetFiles::notMatchingKey), TRANS ("OK"));
+        return false;
+    }
+
+    buildPresetList();
+    PedalPresetFiles::loadEditBuffer (presetTable, currentPreset, valuesPerPreset, editBuffer);
+    const auto written = writeParaFile (drivePath (PedalPresetFiles::paraFileName));
+
+    // The editor holds the imported presets now: so does the pedal.
+    AppUtility::getInstance()->sendPresetToPedal (presetTable, presetCount, currentPreset);
+
+    if (written.failed())
+    {
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, {},
+                                           TRANS ("Failed") + ": " + PedalPresetFiles::paraFileName + "\n"
+                                               + written.getErrorMessage(),
+                                           TRANS ("OK"));
+        return false;
+    }
+
+    return true;
+}
