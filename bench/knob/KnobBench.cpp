@@ -24,9 +24,10 @@
 #include <SimulatedDrive.h>
 #include <SimulatedPedal.h>
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <MessageLoop.h>
+#include <WindowManagerAtoms.h>
 
-#include <X11/Xlib.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
 #include <chrono>
@@ -93,21 +94,6 @@ namespace
         return CommandFrame ((std::uint8_t) c.parameter, length, data);
     }
 
-    bool runUntil (const std::function<bool()>& done, int timeoutMs)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounter() >= end)
-                return false;
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-
-        return true;
-    }
-
     template <typename Work>
     double secondsFor (Work&& work)
     {
@@ -115,31 +101,6 @@ namespace
         work();
         return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }
-
-    // On a bare virtual display no window manager has made the atoms that JUCE
-    // looks up for its windows (the initialisation's progress window): make
-    // them, on a connection kept open while the bench runs.
-    struct WindowManagerAtoms
-    {
-        WindowManagerAtoms() : display (XOpenDisplay (nullptr))
-        {
-            if (display == nullptr)
-                return;
-
-            for (auto* name : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_STATE" })
-                XInternAtom (display, name, False);
-
-            XSync (display, False);
-        }
-
-        ~WindowManagerAtoms()
-        {
-            if (display != nullptr)
-                XCloseDisplay (display);
-        }
-
-        Display* display;
-    };
 
     // Closes every message box as its Cancel (or only) button would, from
     // inside the box's own modal loop.
@@ -194,7 +155,7 @@ int main (int argc, char** argv)
 
     // The initialisation, and the factory-IR question it ends with (answered No).
     BoxAnswerer answerer;
-    const auto ready = runUntil ([&]
+    const auto ready = runMessageLoopUntil ([&]
     {
         return editor->isVisible() && ! editor->isTimerRunning()
             && juce::Component::getCurrentlyModalComponent() == nullptr;
