@@ -161,6 +161,23 @@ private:
     bool handleSettingsAction (const juce::String& componentId);                // MainComponentSettings.cpp
     bool handleUpdateAction (const juce::String& componentId);                  // MainComponentUpdates.cpp
 
+    // Preset selection and preset files (MainComponentPresets.cpp); the
+    // footswitch and the settings menu (MainComponentSettings.cpp).
+    void selectPreset (int row);
+    void choosePresetSlot (int slot);
+    void importPresetFile();
+    void exportPresetFile();
+    void importAllPresetsFile();
+    void exportAllPresetsFile();
+    void resetCurrentPreset();
+    // The current preset's row as newly read into the table: onto the drive, then the controls and the pedal.
+    bool applyNewCurrentPreset (const PresetTable& tableBefore, const EditBuffer& editsBefore, class WaitCursor& cursor);
+    void chooseFootswitchFunction (int byte, std::uint8_t function);
+    void setInterfaceLanguage (bool chinese);
+    void openManual (const juce::String& componentId);
+    void openServiceLink (const juce::String& link, const juce::String& problem);
+    void showAboutDialog();
+
 public:
 
     //==========================================================================

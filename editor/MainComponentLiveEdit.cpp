@@ -1,6 +1,10 @@
 #include "MainComponent.h"
 
+#include "ControlMapping.h"
+
 #include <IrNameList.h>
+#include <PedalCodes.h>
+#include <PedalSession.h>
 
 // Live editing: value changes to the edit buffer and the pedal, and the
 // display of a preset and its IR.
@@ -74,11 +78,32 @@ std::optional<int> MainComponent::presetValue (int preset, int index) const
 }
 
 //==============================================================================
-void MainComponent::handleValueChange (const juce::String&, int)
+// Live editing: each change goes to the pedal at once, as one frame, and into
+// the edit buffer; the table and the drive wait for a save.
+
+void MainComponent::handleValueChange (const juce::String& componentId, int value)
 {
+    const auto target = ControlMapping::liveValueOf (componentId);
+
+    if (! target)
+        return;
+
+    PedalSession::getInstance()->setParameter (target->parameter, value);
+    editBuffer[(size_t) target->editIndex] = value;
 }
 
-bool MainComponent::handleLiveEditAction (const juce::String&)
+bool MainComponent::handleLiveEditAction (const juce::String& componentId)
 {
-    return false;
+    const auto mode = ControlMapping::guitarModeOf (componentId);
+
+    if (! mode)
+        return false;
+
+    // Sent whatever the pedal; only a preset that has a guitar mode keeps it.
+    PedalSession::getInstance()->setParameter (PedalParam::AcMode, *mode);
+
+    if (valuesPerPreset == PresetLayout::acValuesPerPreset)
+        editBuffer[(size_t) guitarModeIndex] = *mode;
+
+    return true;
 }

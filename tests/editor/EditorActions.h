@@ -1,0 +1,238 @@
+#pragma once
+
+#include "InitialisedEditor.h"
+
+#include <CommandFrame.h>
+#include <SimulatedPedalTest.h>
+#include <ControlIds.h>
+#include <FileChoosers.h>
+#include <WaitCursor.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+// What the tests of the editor's actions share: the panels' callbacks as the
+// entry points, the framework's file chooser answered as a user would, the
+// frames the simulated pedal received, and files that cannot be read or written.
+namespace EditorActions
+{
+    using Script = ModalScript;
+
+    // The panels' callbacks, with the main component as their context.
+    inline void action (MainComponent& editor, const juce::String& id)           { MainComponent::actionCallback (id, &editor); }
+    inline void value (MainComponent& editor, const juce::String& id, int v)     { MainComponent::valueCallback (id, v, &editor); }
+    inline void list (MainComponent& editor, const juce::String& id, int row)    { MainComponent::listCallback (id, row, &editor); }
+    inline void saveInto (MainComponent& editor, int preset)                     { MainComponent::savePresetCallback (preset, &editor); }
+
+    //==========================================================================
+    // The framework's own chooser box (tests never get a desktop's chooser program).
+    inline juce::FileChooserDialogBox* frontChooser()
+    {
+        return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+    }
+
+    inline juce::FileBrowserComponent* browserIn (juce::Component& c)
+    {
+        if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (&c))
+            return browser;
+
+        for (auto* child : c.getChildren())
+            if (auto* browser = browserIn (*child))
+                return browser;
+
+        return nullptr;
+    }
+
+    // Types the file's name into the chooser's folder and confirms.
+    inline Script::Step choose (std::string what, const juce::File& file, juce::String* title = nullptr)
+    {
+        return Script::once (std::move (what), [] { return frontChooser() != nullptr; }, [file, title]
+        {
+            auto* box = frontChooser();
+
+            if (title != nullptr)
+                *title = box->getName();
+
+            auto* browser = browserIn (*box);
+            browser->setRoot (file.getParentDirectory());
+            browser->setFileName (file.getFileName());
+            box->exitModalState (1);
+        });
+    }
+
+    inline Script::Step cancelChooser (std::string what)
+    {
+        return Script::once (std::move (what), [] { return frontChooser() != nullptr; },
+                             [] { frontChooser()->exitModalState (0); });
+    }
+
+    // Runs the script's steps around one action; true when every step ran and nothing was left open.
+    inline ::testing::AssertionResult finished (const Script& script)
+    {
+        if (! runMessageLoopUntil ([&] { return script.finished(); }, 10000) || script.wasStuck())
+            return ::testing::AssertionFailure() << "the script stopped at: " << script.pendingStep();
+
+        // Boxes that do not wait come to the front a moment later.
+        runMessageLoopFor (20);
+
+        if (MessageBoxes::front() != nullptr || frontChooser() != nullptr)
+            return ::testing::AssertionFailure() << "something is still open";
+
+        return ::testing::AssertionSuccess();
+    }
+
+    // The editor's table holds exactly these presets.
+    inline ::testing::AssertionResult holdsTable (const MainComponent& editor, const PresetTable& presets)
+    {
+        if (editor.getPresetTable().size() != presets.size())
+            return ::testing::AssertionFailure() << editor.getPresetTable().size() << " presets";
+
+        for (int p = 0; p < (int) presets.size(); ++p)
+            for (int i = 0; i < (int) presets[(size_t) p].values.size(); ++i)
+                if (editor.presetValue (p, i) != (int) presets[(size_t) p].values[(size_t) i])
+                    return ::testing::AssertionFailure() << "preset " << p << ", value " << i << ": "
+                                                         << editor.presetValue (p, i).value_or (-9999);
+
+        return ::testing::AssertionSuccess();
+    }
+
+    inline std::vector<std::uint8_t> bytesOf (const juce::MemoryBlock& block)
+    {
+        const auto* data = static_cast<const std::uint8_t*> (block.getData());
+        return { data, data + block.getSize() };
+    }
+
+    // "Para.inf" as the editor writes it: the current preset from the edit buffer.
+    inline std::vector<std::uint8_t> paraBytes (const PedalOnDrive::Model& model, const PresetTable& table,
+                                                int current, const EditBuffer& edits)
+    {
+        return bytesOf (PedalPresetFiles::encodePresets (table, model.presets, model.values, current, edits));
+    }
+
+    //==========================================================================
+    // The frames the pedal received since its records were last cleared, as
+    // the session sends them.
+    inline CommandFrame parameterFrame (int id, int value)
+    {
+        std::uint8_t data[2] {};
+        std::size_t length = 1;
+
+        if (PedalParam::isFrequency (id))
+        {
+            FrameBytes::writeLe16 (data, (std::uint16_t) value);
+            length = 2;
+        }
+        else
+        {
+            data[0] = (std::uint8_t) (PedalParam::isGain (id) ? value + PedalParam::gainOffset : value);
+        }
+
+        return CommandFrame ((std::uint8_t) id, length, data);
+    }
+
+    inline CommandFrame commandFrame (std::uint8_t code, std::vector<std::uint8_t> data)
+    {
+        return CommandFrame (code, data.size(), data.data());
+    }
+
+    inline std::vector<std::string> framesOf (const sim::SimulatedPedal& pedal) { return describeAll (pedal.received()); }
+    inline std::vector<std::string> frames (std::vector<CommandFrame> list)  { return describeAll (list); }
+
+    // The frames of the whole current preset, as the pedal gets it after an import or a reset.
+    inline std::vector<CommandFrame> presetFrames (const std::vector<float>& values, int preset, bool ac)
+    {
+        std::vector<CommandFrame> list { parameterFrame (PedalParam::PresetVolume, (int) values[0]),
+                                         parameterFrame (PedalParam::EqSwitch, (int) values[1]) };
+
+        for (int id = PedalParam::LowFreq; id <= PedalParam::IrSlot; ++id)
+            list.push_back (parameterFrame (id, (int) values[(size_t) (id - PedalParam::LowFreq + 2)]));
+
+        list.push_back (parameterFrame (PedalParam::PresetSelect, preset));
+
+        if (ac)
+            list.push_back (parameterFrame (PedalParam::AcMode, (int) values[12]));
+
+        return list;
+    }
+
+    //==========================================================================
+    // A file this process may not read: one without read permission, or for
+    // root (who reads everything else) a write-only kernel setting.
+    inline juce::File unreadableFile (const juce::File& folder)
+    {
+        if (::geteuid() != 0)
+        {
+            auto file = folder.getChildFile ("locked.prst");
+            file.replaceWithData ("1234", 4);
+            ::chmod (file.getFullPathName().toRawUTF8(), 0);
+            return file;
+        }
+
+        return juce::File ("/proc/sys/vm/drop_caches");
+    }
+
+    inline bool cannotBeOpened (const juce::File& file)
+    {
+        return file.existsAsFile() && juce::FileInputStream (file).failedToOpen();
+    }
+
+    // A folder nothing can be written to while the object lives: without write
+    // permission, or for root immutable (where the file system supports it).
+    class ReadOnlyFolder
+    {
+    public:
+        explicit ReadOnlyFolder (const juce::File& f) : folder (f)
+        {
+            if (::geteuid() != 0)
+            {
+                locked = ::chmod (path(), 0500) == 0;
+                return;
+            }
+
+            locked = setImmutable (true);
+        }
+
+        ~ReadOnlyFolder()
+        {
+            if (! locked)
+                return;
+
+            if (::geteuid() != 0)
+                ::chmod (path(), 0700);
+            else
+                setImmutable (false);
+        }
+
+        bool isLocked() const noexcept { return locked; }
+
+    private:
+        const char* path() const { return folder.getFullPathName().toRawUTF8(); }
+
+        bool setImmutable (bool on)
+        {
+            const auto fd = ::open (path(), O_RDONLY | O_DIRECTORY);
+
+            if (fd < 0)
+                return false;
+
+            int flags = 0;
+            auto ok = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ok = ok && ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
+            ::close (fd);
+            return ok;
+        }
+
+        juce::File folder;
+        bool locked = false;
+    };
+
+    // Every action test: the framework's chooser, and no wait cursor left behind.
+    struct ActionSetup
+    {
+        ActionSetup()  { FileChoosers::useFrameworkChooserOnly (true); }
+        ~ActionSetup() { FileChoosers::useFrameworkChooserOnly (false); }
+    };
+}

@@ -1,0 +1,430 @@
+// Preset selection, the IR choice, saving into a preset, and preset files,
+// through the panels' callbacks: the frames the pedal received and the files on
+// its drive, byte for byte.
+#include "EditorActions.h"
+
+#include <FileList.h>
+#include <PresetFile.h>
+
+using namespace PedalOnDrive;
+using namespace EditorActions;
+
+namespace
+{
+    std::vector<std::uint8_t> funParaBytes (int current)
+    {
+        auto bytes = footswitch;
+        bytes[0] = (std::uint8_t) current;
+        return { bytes.begin(), bytes.end() };
+    }
+
+    EditBuffer editsOf (const PresetTable& table, int preset, int values)
+    {
+        EditBuffer edits {};
+        PedalPresetFiles::loadEditBuffer (table, preset, values, edits);
+        return edits;
+    }
+
+    class PresetActions : public ::testing::TestWithParam<const Model*>
+    {
+    protected:
+        void SetUp() override { ASSERT_TRUE (setup.initialise()); }
+
+        MainComponent& editor() { return setup.editor(); }
+        const Model& model() const { return *GetParam(); }
+
+        // Unsaved edits of the current preset: a volume, a gain and an IR.
+        void editLive()
+        {
+            value (editor(), ControlIds::presetVolumeSlider, 77);
+            value (editor(), ControlIds::lowGain, -7);
+            list (editor(), ControlIds::irSelectCombo, 2);
+        }
+
+        ::testing::AssertionResult nothingLeftShowing()
+        {
+            if (WaitCursor::showing() != 0)
+                return ::testing::AssertionFailure() << WaitCursor::showing() << " wait cursors left";
+
+            return ::testing::AssertionSuccess();
+        }
+
+        ActionSetup actions;
+        InitialisedEditor setup { *GetParam() };
+        sim::SimulatedDrive scratch; // a folder of the user's, for chosen files
+    };
+}
+
+//==============================================================================
+// Selection
+
+TEST_P (PresetActions, SelectingAPresetSendsItsNumberAndLoadsItIntoTheEditBuffer)
+{
+    const auto drive = contentsOf (setup.drive.folder());
+    editLive(); // dropped: they belong to the preset that is left
+    setup.pedal->clearRecords();
+
+    list (editor(), ControlIds::presetRowClicked, 7);
+
+    EXPECT_EQ (framesOf (*setup.pedal), frames ({ parameterFrame (PedalParam::PresetSelect, 7) }));
+    EXPECT_EQ (editor().getCurrentPreset(), 7);
+    EXPECT_EQ (editor().getEditBuffer(), editsOf (setup.presets, 7, model().values));
+    EXPECT_EQ ((int) (*editor().getFunPara())[0], 7);
+    EXPECT_EQ (editor().getControlPanel().getVolume(), (int) setup.presets[7].values[0]);
+    EXPECT_EQ (editor().getEqBand (0).getGain(), (int) setup.presets[7].values[3]);
+    EXPECT_EQ (contentsOf (setup.drive.folder()), drive) << "the footswitch's preset reaches the drive with the next save";
+    EXPECT_TRUE (nothingLeftShowing());
+}
+
+TEST_P (PresetActions, SelectingTheSelectedPresetAgainDoesNothing)
+{
+    editLive();
+    const auto edits = editor().getEditBuffer();
+    setup.pedal->clearRecords();
+
+    list (editor(), ControlIds::presetRowClicked, currentPreset);
+
+    EXPECT_TRUE (setup.pedal->received().empty());
+    EXPECT_EQ (editor().getEditBuffer(), edits) << "the unsaved edits stay";
+    EXPECT_TRUE (nothingLeftShowing());
+}
+
+TEST_P (PresetActions, APresetTheTableDoesNotHoldIsNotSelected)
+{
+    setup.pedal->clearRecords();
+
+    for (const auto row : { -1, model().presets, 1000 })
+        list (editor(), ControlIds::presetRowClicked, row);
+
+    EXPECT_TRUE (setup.pedal->received().empty());
+    EXPECT_EQ (editor().getCurrentPreset(), currentPreset);
+    EXPECT_TRUE (nothingLeftShowing());
+}
+
+TEST_P (PresetActions, AChosenIrIsSentAndShownButDroppedWhenThePresetIsLeftUnsaved)
+{
+    auto& names = *IrNameList::getInstance();
+    const auto stored = (int) setup.presets[currentPreset].values[MainComponent::slotIndex];
+    const auto drive = contentsOf (setup.drive.folder());
+    setup.pedal->clearRecords();
+
+    list (editor(), ControlIds::irSelectCombo, 2);
+
+    EXPECT_EQ (framesOf (*setup.pedal), frames ({ parameterFrame (PedalParam::IrSlot, 2) }));
+    EXPECT_EQ (editor().getEditBuffer()[MainComponent::slotIndex], 2);
+    EXPECT_EQ (names.getPresetIrName (currentPreset), model().slotNames[2]);
+    EXPECT_EQ (editor().presetValue (currentPreset, MainComponent::slotIndex), stored) << "the table waits for a save";
+    EXPECT_EQ (contentsOf (setup.drive.folder()), drive);
+
+    list (editor(), ControlIds::presetRowClicked, 8);
+    list (editor(), ControlIds::presetRowClicked, currentPreset);
+
+    EXPECT_EQ (names.getPresetIrName (currentPreset), model().slotNames[stored]);
+    EXPECT_EQ (editor().getEditBuffer()[MainComponent::slotIndex], stored);
+    EXPECT_TRUE (nothingLeftShowing());
+}
+
+//==============================================================================
+// Saving
+
+TEST_P (PresetActions, SavingStoresTheEditBufferIntoTheChosenPresetAndWritesTheDrive)
+{
+    // The current preset (the dialog's preselection), another, the first and the last.
+    for (const auto target : { currentPreset, 9, 0, model().presets - 1 })
+    {
+        editLive();
+        const auto edits = editor().getEditBuffer();
+        auto table = editor().getPresetTable();
+
+        for (int i = 0; i < model().values; ++i)
+            table[(size_t) target].values[(size_t) i] = (float) edits[(size_t) i];
+
+        const auto fileList = setup.drive.read (FileList::fileName);
+        setup.pedal->clearRecords();
+
+        Script script ({ Script::answer ("the end", TRANS ("Preset save finish"), TRANS ("OK")) });
+        saveInto (editor(), target);
+        ASSERT_TRUE (finished (script)) << target;
+
+        EXPECT_TRUE (holdsTable (editor(), table)) << target;
+        EXPECT_EQ (editor().getCurrentPreset(), currentPreset) << target;
+        EXPECT_EQ (editor().getEditBuffer(), edits) << target;
+        EXPECT_EQ (setup.drive.read ("Para.inf"), paraBytes (model(), table, currentPreset, edits)) << target;
+        EXPECT_EQ (setup.drive.read ("FunPara.inf"), funParaBytes (currentPreset)) << target;
+
+        // The AC pedal's list is only read; the IR pedal's is written as the editor holds it.
+        EXPECT_EQ (setup.drive.read (FileList::fileName),
+                   model().isAc() ? fileList : bytesOf (FileList::encode (model().slotNames))) << target;
+        EXPECT_EQ (framesOf (*setup.pedal),
+                   frames ({ commandFrame (PedalCommand::IrFilesChanged, { (std::uint8_t) model().slotNames.size(), 0 }) }))
+            << target;
+        EXPECT_EQ (IrNameList::getInstance()->getPresetIrName (target), model().slotNames[2]) << target;
+        EXPECT_TRUE (nothingLeftShowing());
+    }
+}
+
+TEST_P (PresetActions, SavingIntoNoPresetStoresAndWritesNothing)
+{
+    editLive();
+    const auto drive = contentsOf (setup.drive.folder());
+    setup.pedal->clearRecords();
+
+    for (const auto target : { -1, model().presets })
+        saveInto (editor(), target);
+
+    runMessageLoopFor (20);
+    EXPECT_EQ (MessageBoxes::front(), nullptr);
+    EXPECT_TRUE (holdsTable (editor(), setup.presets));
+    EXPECT_EQ (contentsOf (setup.drive.folder()), drive);
+    EXPECT_TRUE (setup.pedal->received().empty());
+}
+
+//==============================================================================
+// One preset to and from a file
+
+TEST_P (PresetActions, AnExportedPresetImportedAgainGivesTheSameBytes)
+{
+    editLive();
+    const auto edits = editor().getEditBuffer();
+    const auto exported = scratch.file ("mine.prst");
+    juce::String title;
+
+    Script exporting ({ choose ("the file", exported, &title),
+                        Script::answer ("the end", TRANS ("Import preset finish"), "OK") });
+    action (editor(), ControlIds::exportPresetButton);
+    ASSERT_TRUE (finished (exporting));
+    EXPECT_EQ (title, TRANS ("Export a preset file"));
+
+    // The edited state, unsaved changes included: 52 bytes (AC) or 44 (IR).
+    EXPECT_EQ (scratch.read ("mine.prst"), bytesOf (encodePresetFile (model().values, edits.data())));
+    EXPECT_EQ (scratch.read ("mine.prst").size(), (size_t) model().values * 4);
+
+    // Into another preset, which then holds the exported values everywhere.
+    list (editor(), ControlIds::presetRowClicked, 8);
+    setup.pedal->clearRecords();
+
+    Script importing ({ choose ("the file", exported, &title),
+                        Script::answer ("the end", TRANS ("Import preset finish"), TRANS ("OK")) });
+    action (editor(), ControlIds::importPresetButton);
+    ASSERT_TRUE (finished (importing));
+    EXPECT_EQ (title, TRANS ("Import a preset file"));
+
+    auto table = setup.presets;
+    std::vector<float> imported;
+
+    for (int i = 0; i < model().values; ++i)
+        imported.push_back ((float) edits[(size_t) i]);
+
+    table[8].values = imported;
+    EXPECT_TRUE (holdsTable (editor(), table));
+    EXPECT_EQ (editor().getEditBuffer(), edits);
+    EXPECT_EQ (editor().getControlPanel().getVolume(), 77);
+    EXPECT_EQ (setup.drive.read ("Para.inf"), paraBytes (model(), table, 8, edits));
+    EXPECT_EQ (framesOf (*setup.pedal), frames (presetFrames (imported, 8, model().isAc())));
+
+    Script again ({ choose ("the file", scratch.file ("again.prst")),
+                    Script::answer ("the end", TRANS ("Import preset finish"), "OK") });
+    action (editor(), ControlIds::exportPresetButton);
+    ASSERT_TRUE (finished (again));
+    EXPECT_EQ (scratch.read ("again.prst"), scratch.read ("mine.prst"));
+    EXPECT_TRUE (nothingLeftShowing());
+}
+
+TEST_P (PresetActions, APresetFileOfAnotherSizeOrThatCannotBeReadChangesNothing)
+{
+    editLive();
+    const auto edits = editor().getEditBuffer();
+    const auto table = editor().getPresetTable();
+    const auto drive = contentsOf (setup.drive.folder());
+    const auto otherModelSize = model().isAc() ? 44 : 52;
+
+    struct Case { const char* name; size_t size; };
+    const Case wrongSizes[] { { "empty.prst", 0 }, { "short.prst", (size_t) model().values * 4 - 1 },
+                              { "long.prst", (size_t) model().values * 4 + 4 }, { "other.prst", (size_t) otherModelSize },
+                              { "all.prst", model().isAc() ? 840u : 1920u } };
+
+    for (const auto& c : wrongSizes)
+    {
+        scratch.writeBytes (c.name, std::vector<std::uint8_t> (c.size, 3));
+        setup.pedal->clearRecords();
+
+        Script script ({ choose ("the file", scratch.file (c.name)),
+                         Script::answer ("the refusal", TRANS ("Load_file_not_match"), TRANS ("OK")) });
+        action (editor(), ControlIds::importPresetButton);
+        ASSERT_TRUE (finished (script)) << c.name;
+
+        EXPECT_TRUE (holdsTable (editor(), table)) << c.name;
+        EXPECT_EQ (editor().getEditBuffer(), edits) << c.name;
+        EXPECT_EQ (contentsOf (setup.drive.folder()), drive) << c.name;
+        EXPECT_TRUE (setup.pedal->received().empty()) << c.name;
+        EXPECT_TRUE (nothingLeftShowing()) << c.name;
+    }
+
+    const auto locked = unreadableFile (scratch.folder());
+
+    if (! cannotBeOpened (locked))
+        GTEST_SKIP() << "no file here that cannot be read";
+
+    for (const auto* id : { ControlIds::importPresetButton, ControlIds::importAllPresets })
+    {
+        setup.pedal->clearRecords();
+        int cursorsAtTheBox = -1;
+
+        Script script ({ choose ("the file", locked),
+                         Script::once ("the failure", [&]
+                                       {
+                                           auto* box = MessageBoxes::front();
+                                           return box != nullptr && MessageBoxes::messageOf (*box).startsWith (
+                                                      TRANS ("Failed") + ": " + locked.getFullPathName() + "\n");
+                                       },
+                                       [&] { cursorsAtTheBox = WaitCursor::showing();
+                                             MessageBoxes::press (*MessageBoxes::front(), TRANS ("OK")); }) });
+        action (editor(), id);
+        ASSERT_TRUE (finished (script)) << id;
+
+        EXPECT_EQ (cursorsAtTheBox, 0) << id;
+        EXPECT_TRUE (holdsTable (editor(), table)) << id;
+        EXPECT_EQ (editor().getEditBuffer(), edits) << id;
+        EXPECT_EQ (contentsOf (setup.drive.folder()), drive) << id;
+        EXPECT_TRUE (setup.pedal->received().empty()) << id;
+        EXPECT_TRUE (nothingLeftShowing()) << id;
+    }
+}
+
+TEST_P (PresetActions, CancelInAChooserDoesNothing)
+{
+    editLive();
+    const auto edits = editor().getEditBuffer();
+    const auto drive = contentsOf (setup.drive.folder());
+    setup.pedal->clearRecords();
+
+    for (const auto* id : { ControlIds::importPresetButton, ControlIds::exportPresetButton,
+                            ControlIds::importAllPresets, ControlIds::exportAllPresets })
+    {
+        Script script ({ cancelChooser ("the chooser") });
+        action (editor(), id);
+        ASSERT_TRUE (finished (script)) << id;
+        EXPECT_TRUE (script.boxesShown().empty()) << id;
+    }
+
+    EXPECT_TRUE (holdsTable (editor(), setup.presets));
+    EXPECT_EQ (editor().getEditBuffer(), edits);
+    EXPECT_EQ (contentsOf (setup.drive.folder()), drive);
+    EXPECT_TRUE (scratch.folder().findChildFiles (juce::File::findFiles, false).isEmpty());
+    EXPECT_TRUE (setup.pedal->received().empty());
+}
+
+//==============================================================================
+// All presets to and from a file
+
+TEST_P (PresetActions, AllPresetsExportedAndImportedAgainGiveTheSameBytes)
+{
+    editLive();
+    const auto edits = editor().getEditBuffer();
+    const auto exported = scratch.file ("all.prst");
+    juce::String title;
+
+    Script exporting ({ choose ("the file", exported, &title),
+                        Script::answer ("the end", TRANS ("Export all presets finished"), "OK") });
+    action (editor(), ControlIds::exportAllPresets);
+    ASSERT_TRUE (finished (exporting));
+    EXPECT_EQ (title, TRANS ("Save_preset_file"));
+
+    // The unsaved edits travel with the current preset only.
+    const auto expected = paraBytes (model(), setup.presets, currentPreset, edits);
+    EXPECT_EQ (scratch.read ("all.prst"), expected);
+
+    setup.pedal->clearRecords();
+    Script importing ({ choose ("the file", exported, &title),
+                        Script::answer ("the end", TRANS ("Import all presets finished"), "OK") });
+    action (editor(), ControlIds::importAllPresets);
+    ASSERT_TRUE (finished (importing));
+    EXPECT_EQ (title, TRANS ("Select_preset_file"));
+
+    auto table = setup.presets;
+    const auto imported = PedalPresetFiles::decodePresets (expected.data(), expected.size(), model().presets, model().values);
+    ASSERT_TRUE (imported.has_value());
+    EXPECT_TRUE (holdsTable (editor(), *imported));
+    EXPECT_EQ (editor().getEditBuffer(), edits);
+    EXPECT_EQ (setup.drive.read ("Para.inf"), expected);
+    EXPECT_EQ (setup.drive.read ("FunPara.inf"), funParaBytes (currentPreset));
+    EXPECT_EQ (framesOf (*setup.pedal), frames (presetFrames ((*imported)[currentPreset].values, currentPreset, model().isAc())));
+
+    Script again ({ choose ("the file", scratch.file ("again.prst")),
+                    Script::answer ("the end", TRANS ("Export all presets finished"), "OK") });
+    action (editor(), ControlIds::exportAllPresets);
+    ASSERT_TRUE (finished (again));
+    EXPECT_EQ (scratch.read ("again.prst"), expected);
+    EXPECT_TRUE (nothingLeftShowing());
+}
+
+TEST_P (PresetActions, AnAllPresetsFileOfAnotherSizeReachesNeitherThePedalNorTheDrive)
+{
+    const auto drive = contentsOf (setup.drive.folder());
+
+    for (const auto size : { 0, model().values * 4, 840 + 1920 - (model().isAc() ? 840 : 1920), model().isAc() ? 841 : 1921 })
+    {
+        scratch.writeBytes ("wrong.prst", std::vector<std::uint8_t> ((size_t) size, 0));
+        setup.pedal->clearRecords();
+
+        Script script ({ choose ("the file", scratch.file ("wrong.prst")),
+                         Script::answer ("the refusal", TRANS ("Load_file_not_match"), TRANS ("OK")) });
+        action (editor(), ControlIds::importAllPresets);
+        ASSERT_TRUE (finished (script)) << size;
+
+        EXPECT_TRUE (holdsTable (editor(), setup.presets)) << size;
+        EXPECT_EQ (contentsOf (setup.drive.folder()), drive) << size;
+        EXPECT_TRUE (setup.pedal->received().empty()) << size;
+        EXPECT_TRUE (nothingLeftShowing()) << size;
+    }
+}
+
+//==============================================================================
+// Factory values
+
+TEST_P (PresetActions, ResetRestoresOnlyTheCurrentPresetToItsFactoryValues)
+{
+    const auto factoryFile = juce::String ("bak/") + (model().isAc() ? "AC" : "IR") + "/Para.inf";
+    setup.f.setup->folder().copyFromProgramFolder (factoryFile);
+    const auto factoryBytes = TestFiles::readBytes (setup.f.setup->folder().file (factoryFile));
+    const auto factory = PedalPresetFiles::decodePresets (factoryBytes.data(), factoryBytes.size(), model().presets, model().values);
+    ASSERT_TRUE (factory.has_value());
+
+    editLive();
+    setup.pedal->clearRecords();
+
+    Script script ({ Script::answer ("the end", TRANS ("Presets Reset finish"), "OK") });
+    action (editor(), ControlIds::presetsReset);
+    ASSERT_TRUE (finished (script));
+
+    auto table = setup.presets;
+    table[currentPreset] = (*factory)[currentPreset];
+    const auto edits = editsOf (table, currentPreset, model().values);
+
+    EXPECT_TRUE (holdsTable (editor(), table));
+    EXPECT_EQ (editor().getEditBuffer(), edits);
+    EXPECT_EQ (setup.drive.read ("Para.inf"), paraBytes (model(), table, currentPreset, edits));
+    EXPECT_EQ (framesOf (*setup.pedal), frames (presetFrames (table[currentPreset].values, currentPreset, model().isAc())));
+    EXPECT_TRUE (nothingLeftShowing());
+}
+
+TEST_P (PresetActions, ResetWithoutTheFactoryFileChangesNothing)
+{
+    editLive();
+    const auto edits = editor().getEditBuffer();
+    const auto drive = contentsOf (setup.drive.folder());
+    setup.pedal->clearRecords();
+
+    Script script ({ Script::answer ("the warning", TRANS ("get_param_failed_from_dev"), TRANS ("OK")) });
+    action (editor(), ControlIds::presetsReset);
+    ASSERT_TRUE (finished (script));
+
+    EXPECT_TRUE (holdsTable (editor(), setup.presets));
+    EXPECT_EQ (editor().getEditBuffer(), edits);
+    EXPECT_EQ (contentsOf (setup.drive.folder()), drive);
+    EXPECT_TRUE (setup.pedal->received().empty());
+    EXPECT_TRUE (nothingLeftShowing());
+}
+
+INSTANTIATE_TEST_SUITE_P (BothPedals, PresetActions, ::testing::Values (&acModel, &irModel),
+                          [] (const auto& info) { return std::string (info.param->name); });
