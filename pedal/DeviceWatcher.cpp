@@ -100,15 +100,50 @@ void DeviceWatcher::handleRemoval()
     report ({}, {}, {}, 0, DeviceTypes::Disconnected);
 }
 
+void DeviceWatcher::resync()
+{
+    held = false;
+    const auto wasConnected = connected;
+    const auto previousType = currentType;
+
+    if (connectPedal())
+    {
+        if (wasConnected && currentType == previousType && DeviceTypes::isBootLoader (currentType))
+            return;
+
+        auto& session = *PedalSession::getInstance();
+        const auto type = currentType;
+        juce::String version;
+        session.readFirmwareVersion (version);
+        const auto product = session.getProductString();
+
+        juce::String root;
+
+        if (! DeviceTypes::isBootLoader (type) && source != nullptr)
+            root = source->removableDrives()[0];
+
+        report (product, version, root, 1, type);
+        return;
+    }
+
+    if (! wasConnected)
+        return;
+
+    currentType = DeviceTypes::Disconnected;
+    connected = false;
+    PedalSession::getInstance()->close();
+    report ({}, {}, {}, 0, DeviceTypes::Disconnected);
+}
+
 void DeviceWatcher::volumeArrived (const juce::String& root)
 {
-    if (! connected)
+    if (! connected && ! held)
         handleArrival (root);
 }
 
 void DeviceWatcher::deviceRemoved()
 {
-    if (connected)
+    if (connected && ! held)
         handleRemoval();
 }
 

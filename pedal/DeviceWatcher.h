@@ -78,6 +78,16 @@ public:
     // A device has gone: reports the pedal gone when none can be opened any more.
     void handleRemoval();
 
+    // While another part of the program owns the session (a firmware transfer
+    // restarts the pedal into and out of its boot loader), device events leave
+    // the session alone: holdEvents() until resync(). resync() looks at the
+    // bus afresh: a pedal in normal mode is reported as arrived, a pedal still
+    // in the boot loader it was reported in is not reported again, and when no
+    // pedal can be had any more a connected watcher reports the pedal gone.
+    void holdEvents() noexcept                  { held = true; }
+    void resync();
+    bool isHoldingEvents() const noexcept       { return held; }
+
     bool isConnected() const noexcept           { return connected; }
     // The last connect result (4 and 5 included), or -1 after a removal.
     DeviceType getCurrentType() const noexcept  { return currentType; }
@@ -102,6 +112,7 @@ private:
     void* callbackContext = nullptr;
 
     bool connected = false;
+    bool held = false;
     DeviceType currentType = DeviceTypes::Disconnected;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceWatcher)
