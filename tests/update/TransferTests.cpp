@@ -183,3 +183,16 @@ TEST_F (Transfer, AnEmptyPayloadIsRefusedBeforeAnythingIsSent)
     EXPECT_TRUE (pedal->normalMode()->received().empty());
     EXPECT_TRUE (pedal->bootLoader()->received().empty());
 }
+
+// A pedal that takes a while to restart: the transfer's attempts wait for it.
+TEST_F (Transfer, APedalThatRestartsSlowlyIsWaitedFor)
+{
+    plug (false, false);
+    pedal->restartDelayMs = 150;
+    // A tenth of the real waits: 200 ms for the restart, then up to 15 attempts 100 ms apart.
+    FirmwareTransfer::timing().sleep = [this] (int ms) { waits.push_back (ms); juce::Thread::sleep (ms / 10); };
+
+    EXPECT_TRUE (flash (payloadOf (sim::makeFirmwareImage (false, 1, 5, 100))));
+    EXPECT_TRUE (pedal->waitForMode (sim::FlashablePedal::Mode::normal, 2000));
+    EXPECT_EQ (pedal->normalMode()->firmwareVersionData, (std::vector<std::uint8_t> { 5, 1 }));
+}
