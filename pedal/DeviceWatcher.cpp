@@ -72,9 +72,12 @@ void DeviceWatcher::scanAtStartup()
 
 void DeviceWatcher::handleArrival (const juce::String& volumeRoot)
 {
-    if (! connectPedal())
-        return;
+    if (connectPedal())
+        reportConnected (volumeRoot);
+}
 
+void DeviceWatcher::reportConnected (const juce::String& root)
+{
     auto& session = *PedalSession::getInstance();
     const auto type = currentType;
 
@@ -83,7 +86,7 @@ void DeviceWatcher::handleArrival (const juce::String& volumeRoot)
     session.readFirmwareVersion (version);
     const auto product = session.getProductString();
 
-    report (product, version, volumeRoot, 1, type);
+    report (product, version, root, 1, type);
 }
 
 void DeviceWatcher::handleRemoval()
@@ -111,18 +114,12 @@ void DeviceWatcher::resync()
         if (wasConnected && currentType == previousType && DeviceTypes::isBootLoader (currentType))
             return;
 
-        auto& session = *PedalSession::getInstance();
-        const auto type = currentType;
-        juce::String version;
-        session.readFirmwareVersion (version);
-        const auto product = session.getProductString();
-
         juce::String root;
 
-        if (! DeviceTypes::isBootLoader (type) && source != nullptr)
+        if (! DeviceTypes::isBootLoader (currentType) && source != nullptr)
             root = source->removableDrives()[0];
 
-        report (product, version, root, 1, type);
+        reportConnected (root);
         return;
     }
 

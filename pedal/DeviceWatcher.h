@@ -102,6 +102,8 @@ private:
 
     // Connects the session; true (and the connected flag set) for a pedal of types 0 to 3.
     bool connectPedal();
+    // Reports the pedal the session holds now as arrived, with `root` as its drive.
+    void reportConnected (const juce::String& root);
     void report (const juce::String& product, const juce::String& version,
                  const juce::String& root, int isConnected, DeviceType type);
 

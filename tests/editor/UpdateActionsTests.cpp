@@ -46,6 +46,25 @@ namespace
         return f.plugWith (irModel.productId, drive);
     }
 
+    // A firmware image for the IR pedal beside the drive.
+    juce::File writeImage (const FlashableSetup& setup, int major, int minor, std::size_t payload)
+    {
+        const auto file = setup.drive.folder().getSiblingFile ("IR_" + juce::String (major) + "." + juce::String (minor) + ".bin");
+        const auto bytes = sim::makeFirmwareImage (false, major, minor, payload);
+        file.replaceWithData (bytes.data(), bytes.size());
+        return file;
+    }
+
+    // The user picks the image and presses Update.
+    ModalScript::Step flash (const juce::File& image)
+    {
+        return ModalScript::when<FirmwareUpdateDlg> ("flash the image", [image] (FirmwareUpdateDlg& d)
+        {
+            d.getPathEditor().setText (image.getFullPathName());
+            d.getUpdateButton().triggerClick();
+        });
+    }
+
     struct NoWaits
     {
         NoWaits()  { FirmwareTransfer::timing().sleep = [] (int) {}; }
@@ -59,9 +78,7 @@ TEST (FirmwareUpdateAction, AWholeUpdateFromTheMenuBringsThePedalBackWithItsNewF
     EditorFixture f;
     NoWaits noWaits;
     FlashableSetup setup (f, false);
-    const auto image = setup.drive.folder().getSiblingFile ("IR_1.3.bin");
-    const auto bytes = sim::makeFirmwareImage (false, 1, 3, 800);
-    image.replaceWithData (bytes.data(), bytes.size());
+    const auto image = writeImage (setup, 1, 3, 800);
 
     auto& editor = f.makeEditor();
     ASSERT_TRUE (initialised (f));
@@ -69,11 +86,7 @@ TEST (FirmwareUpdateAction, AWholeUpdateFromTheMenuBringsThePedalBackWithItsNewF
 
     BoxAnswerer boxes;
     Script script ({
-        Script::when<FirmwareUpdateDlg> ("flash the image", [&] (FirmwareUpdateDlg& d)
-        {
-            d.getPathEditor().setText (image.getFullPathName());
-            d.getUpdateButton().triggerClick();
-        }),
+        flash (image),
         Script::once ("the pedal is back and initialised", [&]
         {
             return editor.getFirmwareVersion() == "1.3" && f.access().initialisationsStarted() == 2
@@ -100,17 +113,11 @@ TEST (FirmwareUpdateAction, APedalInItsBootLoaderIsRecoveredAndTheProgramGoesOn)
     EditorFixture f;
     NoWaits noWaits;
     FlashableSetup setup (f, true);
-    const auto image = setup.drive.folder().getSiblingFile ("IR_1.2.bin");
-    const auto bytes = sim::makeFirmwareImage (false, 1, 2, 300);
-    image.replaceWithData (bytes.data(), bytes.size());
+    const auto image = writeImage (setup, 1, 2, 300);
 
     BoxAnswerer boxes;
     Script script ({
-        Script::when<FirmwareUpdateDlg> ("flash the image", [&] (FirmwareUpdateDlg& d)
-        {
-            d.getPathEditor().setText (image.getFullPathName());
-            d.getUpdateButton().triggerClick();
-        }),
+        flash (image),
         // The editor is still being built: the dialog runs from its constructor.
         Script::once ("the pedal is back in normal mode and initialised", [&]
         {
@@ -137,17 +144,11 @@ TEST (FirmwareUpdateAction, AFailedRecoveryLeavesOneDialogAndClosingItEndsThePro
     NoWaits noWaits;
     FlashableSetup setup (f, true);
     setup.pedal->faults.noAckForChunk = 2;
-    const auto image = setup.drive.folder().getSiblingFile ("IR_1.2.bin");
-    const auto bytes = sim::makeFirmwareImage (false, 1, 2, 300);
-    image.replaceWithData (bytes.data(), bytes.size());
+    const auto image = writeImage (setup, 1, 2, 300);
 
     BoxAnswerer boxes;
     Script script ({
-        Script::when<FirmwareUpdateDlg> ("flash the image", [&] (FirmwareUpdateDlg& d)
-        {
-            d.getPathEditor().setText (image.getFullPathName());
-            d.getUpdateButton().triggerClick();
-        }),
+        flash (image),
         Script::once ("the failure is told", [&] { return ! boxes.shown.empty(); }),
         Script::close<FirmwareUpdateDlg> ("close the dialog", 0),
     }, 20000);
