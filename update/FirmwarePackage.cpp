@@ -43,6 +43,7 @@ namespace
         return { juce::Result::fail (why), {} };
     }
 
+    // Checks every entry and inflates them all within the bound; `folder` empty writes nothing.
     FirmwarePackage::Unpacked unpackZip (juce::ZipFile& zip, const juce::File& folder)
     {
         const auto count = zip.getNumEntries();
@@ -67,12 +68,20 @@ namespace
                 if (auto read = readEntry (zip, i, budget, contents[(size_t) i]); read.failed())
                     return { read, {} };
 
-        folder.deleteRecursively();
+        juce::String imageName;
+
+        for (int i = 0; i < count && imageName.isEmpty(); ++i)
+            if (const auto& name = zip.getEntry (i)->filename; ! isDirectoryEntry (name) && name.contains (".bin"))
+                imageName = name;
+
+        if (imageName.isEmpty())
+            return refuse ("the package holds no firmware image");
+
+        if (folder == juce::File())
+            return { juce::Result::ok(), {} };
 
         if (! folder.createDirectory())
             return refuse ("the package's folder cannot be made");
-
-        juce::String imageName;
 
         for (int i = 0; i < count; ++i)
         {
@@ -93,13 +102,7 @@ namespace
 
             if (auto written = SafeFileWriter::replaceWithData (target, contents[(size_t) i]); written.failed())
                 return { written, {} };
-
-            if (imageName.isEmpty() && name.contains (".bin"))
-                imageName = name;
         }
-
-        if (imageName.isEmpty())
-            return refuse ("the package holds no firmware image");
 
         const auto imagePath = folder.getFullPathName() + "/" + imageName;
 
@@ -142,6 +145,10 @@ namespace FirmwarePackage
 
     Unpacked unpack (const juce::File& package, const juce::File& folder)
     {
+        // What an earlier package of this name left is never taken for this one.
+        if (folder != juce::File())
+            folder.deleteRecursively();
+
         if (! package.existsAsFile())
             return refuse ("the package is missing");
 
@@ -154,8 +161,18 @@ namespace FirmwarePackage
         return unpackZip (zip, folder);
     }
 
+    juce::Result checkInMemory (const void* data, size_t size)
+    {
+        juce::MemoryInputStream stream (data, size, false);
+        juce::ZipFile zip (stream);
+        return unpackZip (zip, juce::File()).result;
+    }
+
     Unpacked unpackFromMemory (const void* data, size_t size, const juce::File& folder)
     {
+        if (folder != juce::File())
+            folder.deleteRecursively();
+
         juce::MemoryInputStream stream (data, size, false);
         juce::ZipFile zip (stream);
         return unpackZip (zip, folder);

@@ -7,7 +7,7 @@
 // Firmware packages: ZIP archives that hold a firmware image (".bin") and
 // perhaps other files. Plain functions over files and bytes.
 //
-// A package is unpacked into a folder of its own, emptied first, and only when
+// A package is unpacked into a folder of its own, removed first, and only when
 // every entry is safe: a plain relative name (no leading "/", no "..", "." or
 // empty part, no backslash, no colon, no control character), not a link, and
 // all entries together within maxUnpackedBytes (counted as they are inflated,
@@ -33,6 +33,10 @@ namespace FirmwarePackage
 
     Unpacked unpack (const juce::File& package, const juce::File& folder);
 
-    // The same over a package in memory: the entry point for fuzzing.
+    // The same over a package in memory.
     Unpacked unpackFromMemory (const void* data, size_t size, const juce::File& folder);
+
+    // Every check of the unpacking over a package in memory, each entry
+    // inflated within the bound, and nothing written: the entry point for fuzzing.
+    juce::Result checkInMemory (const void* data, size_t size);
 }

@@ -56,6 +56,8 @@ TEST_F (FirmwarePackages, TheFirstBinEntryInArchiveOrderIsTheImage)
         const auto unpacked = FirmwarePackage::unpack (package, folderOf (package));
 
         EXPECT_TRUE (unpacked.result.wasOk()) << c.what << ": " << unpacked.result.getErrorMessage();
+        const auto zip = zipOf (c.entries);
+        EXPECT_TRUE (FirmwarePackage::checkInMemory (zip.getData(), zip.getSize()).wasOk()) << c.what;
         EXPECT_EQ (unpacked.imagePath, folderOf (package).getFullPathName() + "/" + c.image) << c.what;
         EXPECT_TRUE (juce::File (unpacked.imagePath).existsAsFile()) << c.what;
 
@@ -139,6 +141,7 @@ TEST_F (FirmwarePackages, HostileArchivesWriteNothing)
         // The same bytes from memory, as the fuzz target reads them.
         const auto fromMemory = FirmwarePackage::unpackFromMemory (c.zip.getData(), c.zip.getSize(), folder);
         EXPECT_TRUE (fromMemory.result.failed()) << c.what;
+        EXPECT_TRUE (FirmwarePackage::checkInMemory (c.zip.getData(), c.zip.getSize()).failed()) << c.what;
     }
 
     EXPECT_EQ (linkTarget.loadFileAsString(), "secret");
