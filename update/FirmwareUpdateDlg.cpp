@@ -67,13 +67,12 @@ FirmwareUpdateDlg::~FirmwareUpdateDlg()
     // a running transfer finishes (the pedal must not be left half flashed).
     versionCheck.stopThread (-1);
     downloadTask = nullptr;
-    const bool transferWasRunning = transferThread.isThreadRunning();
     transferThread.stopThread (-1);
     stopTimer();
     chooser = nullptr;
 
-    // Its result can no longer arrive here: the pedal is free again all the same.
-    if (transferWasRunning && observer)
+    // A transfer whose result can no longer arrive here: the pedal is free again all the same.
+    if (awaitingTransferResult && observer)
         observer (false);
 }
 
@@ -235,6 +234,8 @@ void FirmwareUpdateDlg::handleCommandMessage (int commandId)
                                                     TRANS (commandId == updateSucceeded ? "Firmware update finish"
                                                                                          : "Firmware update failed"),
                                                     TRANS ("OK"));
+            awaitingTransferResult = false;
+
             if (observer)
                 observer (false);
             return;
@@ -321,6 +322,8 @@ void FirmwareUpdateDlg::refuseImage()
 
 void FirmwareUpdateDlg::startTransfer()
 {
+    awaitingTransferResult = true;
+
     if (observer)
         observer (true);
 

@@ -125,7 +125,7 @@ private:
     std::unique_ptr<std::uint8_t[]> imagePayload;
     std::unique_ptr<juce::URL::DownloadTask> downloadTask;
     std::unique_ptr<juce::FileChooser> chooser;
-    std::atomic<bool> transferSucceeded { false };
+    bool awaitingTransferResult = false; // from the transfer's start until its result is handled
     // The download's outcome, from the download's thread.
     std::atomic<bool> downloadSucceeded { false };
     std::atomic<int> downloadStatus { 0 };

@@ -328,3 +328,22 @@ TEST_F (UpdateDialog, SelectPutsTheChosenImageIntoThePath)
     EXPECT_EQ (d.getPathEditor().getText(), image.getFullPathName());
     EXPECT_TRUE (idle());
 }
+
+TEST_F (UpdateDialog, ClosingDuringATransferWaitsForItAndFreesThePedal)
+{
+    plug (false, true);
+    // A slow pedal: the transfer is still going when the dialog goes.
+    pedal->bootLoader()->beforeRead = [] { juce::Thread::sleep (1); };
+    auto& d = makeDialog (DeviceTypes::IrBootLoader);
+
+    d.getPathEditor().setText (writeImage ("IR_1.3.bin", sim::makeFirmwareImage (false, 1, 3, 2000)).getFullPathName());
+    click (d.getUpdateButton());
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return running.load(); }));
+
+    dialog = nullptr;
+
+    EXPECT_EQ (pedal->updatesFinished(), 1) << "the transfer was allowed to finish";
+    EXPECT_FALSE (running.load());
+    EXPECT_EQ (transferStates, (std::vector<bool> { true, false })) << "the pedal is handed back";
+    runMessageLoopFor (20); // the transfer's message finds no dialog
+}
