@@ -16,6 +16,11 @@ namespace
     }
 
     constexpr int signalPollMs = 100;
+
+    // The simulated pedal's restart and the firmware it is offered (version 1.3).
+    constexpr int restartDelayMs = 300;
+    constexpr int firmwareMajor = 1, firmwareMinor = 3;
+    constexpr std::size_t firmwarePayloadBytes = 64 * 1024;
 }
 
 TryOutApplication::StopOnSignal::StopOnSignal (std::function<void()> onStop)
@@ -61,7 +66,7 @@ void TryOutApplication::initialise (const juce::String& commandLine)
 
     options = *parsed;
 
-    if (options.hasDrive())
+    if (options.needsDrive())
     {
         drive = std::make_unique<sim::SimulatedDrive>();
 
@@ -69,6 +74,7 @@ void TryOutApplication::initialise (const juce::String& commandLine)
             std::cerr << "The factory files are missing beside the program; the simulated drive is empty.\n";
 
         std::cout << "Simulated drive: " << drive->root() << std::endl;
+        writeFirmwareImages();
     }
 
     // Ended from the terminal, too, the program leaves no drive folder behind.
@@ -110,17 +116,44 @@ void TryOutApplication::timerCallback()
 
 void TryOutApplication::plugIn()
 {
-    pedal = std::make_shared<sim::SimulatedPedal> (options.productId());
+    pedal = sim::FlashablePedal::create (options.isAcModel());
+    // A real pedal takes a moment to restart into or out of its boot loader.
+    pedal->restartDelayMs = restartDelayMs;
+    const auto driveFolder = drive != nullptr ? drive->folder() : juce::File();
 
-    if (drive != nullptr)
-        pedal->drive = drive->folder();
+    if (options.hasDrive())
+    {
+        pedal->plugInNormal (driveFolder);
+    }
+    else
+    {
+        pedal->normalMode()->drive = driveFolder;
+        pedal->plugInBootLoader();
+    }
+}
 
-    sim::SimulatedBus::instance().attach (pedal);
+void TryOutApplication::writeFirmwareImages()
+{
+    firmwareFolder = drive->folder().getSiblingFile (drive->folder().getFileName() + "-firmware");
+    firmwareFolder.createDirectory();
+
+    for (const bool ac : { false, true })
+    {
+        const auto image = sim::makeFirmwareImage (ac, firmwareMajor, firmwareMinor, firmwarePayloadBytes);
+        const auto file = firmwareFolder.getChildFile (juce::String (ac ? "AC" : "IR") + "_firmware_1.3.bin");
+        file.replaceWithData (image.data(), image.size());
+
+        if (ac == options.isAcModel())
+            std::cout << "Firmware image for the update dialog: " << file.getFullPathName() << std::endl;
+    }
 }
 
 void TryOutApplication::removeDrive()
 {
     drive = nullptr;
+
+    if (firmwareFolder != juce::File())
+        firmwareFolder.deleteRecursively();
 }
 
 void TryOutApplication::removeDriveAndExit()

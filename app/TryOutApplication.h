@@ -3,6 +3,7 @@
 #include "KavoApplication.h"
 #include "TryOutOptions.h"
 
+#include <SimulatedBootLoader.h>
 #include <SimulatedDrive.h>
 #include <SimulatedPedal.h>
 
@@ -12,6 +13,8 @@
 // The try-out program: the editor with a simulated pedal in place of the USB
 // bus, so that it can be seen and tried without a pedal. The pedal's drive is a
 // fresh folder filled with the factory files, removed when the program ends.
+// The pedal can be flashed: a folder beside the drive holds a firmware image
+// for it, which the firmware update dialog takes ("Select", then "Update").
 class TryOutApplication : public KavoApplication,
                           private juce::Timer
 {
@@ -41,10 +44,12 @@ private:
     void timerCallback() override;
     void plugIn();
     void removeDrive();
+    void writeFirmwareImages();
     [[noreturn]] void removeDriveAndExit();
 
     TryOutOptions options;
     std::unique_ptr<sim::SimulatedDrive> drive;
-    std::shared_ptr<sim::SimulatedPedal> pedal;
+    std::shared_ptr<sim::FlashablePedal> pedal;
+    juce::File firmwareFolder;
     std::unique_ptr<StopOnSignal> stopOnSignal;
 };

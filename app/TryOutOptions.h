@@ -10,7 +10,8 @@
 //     --pedal=ir | ac | ir-boot | ac-boot | none      (default ir)
 //     --plug-after=SECONDS                            (default 0: there at start-up)
 //
-// "ir-boot" and "ac-boot" are pedals in their boot loader; "none" leaves the
+// "ir-boot" and "ac-boot" are pedals in their boot loader, which the firmware
+// update dialog flashes back to life; "none" leaves the
 // bus empty, so the start screen shows. With --plug-after the pedal is plugged
 // in that many seconds after start-up.
 struct TryOutOptions
@@ -31,6 +32,8 @@ struct TryOutOptions
     unsigned short productId() const noexcept;
     bool isAcModel() const noexcept { return pedal == Pedal::ac || pedal == Pedal::acBootLoader; }
     bool hasDrive() const noexcept  { return pedal == Pedal::ir || pedal == Pedal::ac; }
+    // A pedal that starts in its boot loader has a drive too, once it is flashed back to normal mode.
+    bool needsDrive() const noexcept { return pedal != Pedal::none; }
 
     static constexpr int maxPlugAfterSeconds = 3600;
 };

@@ -244,12 +244,16 @@ void MainComponent::handleArrival (const juce::String& product, const juce::Stri
 
 void MainComponent::runFirmwareUpdateDialog()
 {
-    FirmwareUpdateDlg dialog (deviceType, &firmwareUpdateRunning);
-    const auto result = ModalDialog::run (dialog);
+    // A pedal found in its boot loader after a transfer from an open dialog
+    // (a flash that failed part-way) is that dialog's: one is enough.
+    if (firmwareDialogShowing)
+        return;
+
+    const auto result = showFirmwareUpdateDialog();
 
     // Read afresh: a pedal that came back in normal mode while the dialog was
     // open has been handled from inside it, and the program goes on.
-    if (result == FirmwareUpdateDlg::notUpdated && DeviceTypes::isBootLoader (deviceType))
+    if (result == 0 && DeviceTypes::isBootLoader (deviceType))
         endProgramNow();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <AppInfo.h>
+#include <CJsonWork.h>
 #include <ControlPanel.h>
 #include <DeviceEventSource.h>
 #include <DeviceType.h>
@@ -179,6 +181,18 @@ private:
     void showAboutDialog();
 
 public:
+    //==========================================================================
+    // Firmware update and update check (MainComponentUpdates.cpp)
+
+    // The result of the version check made by "ID_CHECK_UPDATE", on the message thread.
+    void handleUpdateCheck (const FirmwareInfo& newestFirmware, const SoftwareInfo& newestApp,
+                            const SoftwareInfo& currentApp, bool ok);
+    // The version check's callback: passes the result to the message thread.
+    static void updateCheckCallback (FirmwareInfo newestFirmware, SoftwareInfo newestApp,
+                                     SoftwareInfo currentApp, bool ok, void* context);
+    const FirmwareInfo& getLatestFirmware() const noexcept { return latestFirmware; }
+    const SoftwareInfo& getLatestApp() const noexcept      { return latestApp; }
+
 
     //==========================================================================
     // State of the connected pedal
@@ -252,6 +266,12 @@ private:
                         const juce::String& drive, DeviceType type);
     void handleRemoval();
     void runFirmwareUpdateDialog();
+    // Runs the firmware update dialog for the connected pedal; its modal result.
+    int showFirmwareUpdateDialog();
+    // The dialog's transfer owns the pedal from its start until its result has arrived.
+    void firmwareTransferChanged (bool running);
+    void openFirmwareUpdate();
+    void checkForUpdates();
     // Runs the start screen; false when the user closed it (the program then ends).
     bool runStartScreen();
     void setWindowVisible (bool shouldBeVisible);
@@ -270,6 +290,10 @@ private:
     WavInfoComponent wavInfo;
     RenameDlg renameDlg;
     LauncherDlg launcherDlg;
+    std::unique_ptr<CJsonWork> versionCheck;
+    FirmwareInfo latestFirmware;
+    SoftwareInfo latestApp;
+    bool firmwareDialogShowing = false;
     bool connected = false;
     GuitarImgComponent guitarImg;
 

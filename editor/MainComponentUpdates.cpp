@@ -1,8 +1,112 @@
 #include "MainComponent.h"
 
+#include <AppUtility.h>
+#include <ControlIds.h>
+#include <DesktopOpener.h>
+#include <FirmwareUpdateDlg.h>
+#include <ModalDialog.h>
+#include <ServiceSettings.h>
+
 // The firmware update dialog and the update check.
 
-bool MainComponent::handleUpdateAction (const juce::String&)
+bool MainComponent::handleUpdateAction (const juce::String& componentId)
 {
+    using Handler = void (MainComponent::*)();
+    static const std::pair<const char*, Handler> handlers[] = {
+        { ControlIds::firmwareUpdate, &MainComponent::openFirmwareUpdate },
+        { ControlIds::checkUpdate,    &MainComponent::checkForUpdates },
+    };
+
+    for (const auto& [id, handler] : handlers)
+    {
+        if (componentId == id)
+        {
+            (this->*handler)();
+            return true;
+        }
+    }
+
     return false;
+}
+
+int MainComponent::showFirmwareUpdateDialog()
+{
+    FirmwareUpdateDlg dialog (deviceType, &firmwareUpdateRunning,
+                              [this] (bool running) { firmwareTransferChanged (running); });
+
+    const juce::ScopedValueSetter<bool> showing (firmwareDialogShowing, true);
+    return ModalDialog::run (dialog);
+}
+
+void MainComponent::firmwareTransferChanged (bool running)
+{
+    // The transfer restarts the pedal into and out of its boot loader: the
+    // watcher leaves the session to it, and the editor hears of the pedal again
+    // only once the transfer's result is in.
+    if (running)
+        watcher.holdEvents();
+    else
+        watcher.resync();
+}
+
+void MainComponent::openFirmwareUpdate()
+{
+    if (connected)
+        showFirmwareUpdateDialog();
+}
+
+void MainComponent::checkForUpdates()
+{
+    // The app record that carries this program's firmware window is the one of
+    // the program's own version (not the pedal's firmware version).
+    auto check = std::make_unique<CJsonWork> (deviceType, AppInfo::programVersion,
+                                              &MainComponent::updateCheckCallback, this);
+
+    // The previous check is destroyed first; its destruction waits for its request.
+    versionCheck = std::move (check);
+    versionCheck->startThread();
+}
+
+void MainComponent::updateCheckCallback (FirmwareInfo newestFirmware, SoftwareInfo newestApp,
+                                         SoftwareInfo currentApp, bool ok, void* context)
+{
+    // On the request thread: the boxes are the message thread's.
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<MainComponent> (static_cast<MainComponent*> (context)),
+                                      newestFirmware, newestApp, currentApp, ok]
+    {
+        if (editor != nullptr)
+            editor->handleUpdateCheck (newestFirmware, newestApp, currentApp, ok);
+    });
+}
+
+void MainComponent::handleUpdateCheck (const FirmwareInfo& newestFirmware, const SoftwareInfo& newestApp,
+                                       const SoftwareInfo&, bool ok)
+{
+    if (! ok)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, TRANS ("Failed"),
+                                                TRANS ("Json_err!"), TRANS ("OK"));
+        return;
+    }
+
+    latestFirmware = newestFirmware;
+    latestApp = newestApp;
+
+    auto& utility = *AppUtility::getInstance();
+    const bool firmwareNewer = utility.isShortVersionOlder (firmwareVersion, newestFirmware.version);
+    const bool appOlder = utility.isVersionOlder (AppInfo::programVersion, newestApp.version);
+
+    const char* question = appOlder && firmwareNewer ? "app and firmware need to update."
+                         : appOlder                  ? "soft need to update"
+                         : firmwareNewer             ? "fm need to update"
+                                                     : nullptr;
+    if (question == nullptr)
+    {
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::InfoIcon, {}, TRANS ("app and firmware up to date"));
+        return;
+    }
+
+    if (juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, {}, TRANS (question),
+                                            TRANS ("OK"), TRANS ("Cancel"), nullptr, nullptr))
+        DesktopOpener::openLink (ServiceSettings::current().website);
 }

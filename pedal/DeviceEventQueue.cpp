@@ -29,10 +29,10 @@ void DeviceEventQueue::post (Event event)
         if (listener == nullptr)
             return;
 
-        if (! event.arrival && ! events.empty() && ! events.back().arrival)
-            return;
-
-        events.push_back (std::move (event));
+        // Merged, but still delivered: the merged-into removal may be waiting
+        // behind a handler's modal loop.
+        if (event.arrival || events.empty() || events.back().arrival)
+            events.push_back (std::move (event));
     }
 
     triggerAsyncUpdate();
@@ -60,6 +60,11 @@ void DeviceEventQueue::handleAsyncUpdate()
             next = std::move (events.front());
             events.pop_front();
             target = listener;
+
+            // The rest goes out on a message of its own, so that a modal loop
+            // the listener runs delivers it too.
+            if (! events.empty())
+                triggerAsyncUpdate();
         }
 
         // Called without the lock: the listener may run a modal loop that

@@ -72,9 +72,12 @@ void DeviceWatcher::scanAtStartup()
 
 void DeviceWatcher::handleArrival (const juce::String& volumeRoot)
 {
-    if (! connectPedal())
-        return;
+    if (connectPedal())
+        reportConnected (volumeRoot);
+}
 
+void DeviceWatcher::reportConnected (const juce::String& root)
+{
     auto& session = *PedalSession::getInstance();
     const auto type = currentType;
 
@@ -83,7 +86,7 @@ void DeviceWatcher::handleArrival (const juce::String& volumeRoot)
     session.readFirmwareVersion (version);
     const auto product = session.getProductString();
 
-    report (product, version, volumeRoot, 1, type);
+    report (product, version, root, 1, type);
 }
 
 void DeviceWatcher::handleRemoval()
@@ -100,15 +103,44 @@ void DeviceWatcher::handleRemoval()
     report ({}, {}, {}, 0, DeviceTypes::Disconnected);
 }
 
+void DeviceWatcher::resync()
+{
+    held = false;
+    const auto wasConnected = connected;
+    const auto previousType = currentType;
+
+    if (connectPedal())
+    {
+        if (wasConnected && currentType == previousType && DeviceTypes::isBootLoader (currentType))
+            return;
+
+        juce::String root;
+
+        if (! DeviceTypes::isBootLoader (currentType) && source != nullptr)
+            root = source->removableDrives()[0];
+
+        reportConnected (root);
+        return;
+    }
+
+    if (! wasConnected)
+        return;
+
+    currentType = DeviceTypes::Disconnected;
+    connected = false;
+    PedalSession::getInstance()->close();
+    report ({}, {}, {}, 0, DeviceTypes::Disconnected);
+}
+
 void DeviceWatcher::volumeArrived (const juce::String& root)
 {
-    if (! connected)
+    if (! connected && ! held)
         handleArrival (root);
 }
 
 void DeviceWatcher::deviceRemoved()
 {
-    if (connected)
+    if (connected && ! held)
         handleRemoval();
 }
 

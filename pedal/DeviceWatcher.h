@@ -78,6 +78,16 @@ public:
     // A device has gone: reports the pedal gone when none can be opened any more.
     void handleRemoval();
 
+    // While another part of the program owns the session (a firmware transfer
+    // restarts the pedal into and out of its boot loader), device events leave
+    // the session alone: holdEvents() until resync(). resync() looks at the
+    // bus afresh: a pedal in normal mode is reported as arrived, a pedal still
+    // in the boot loader it was reported in is not reported again, and when no
+    // pedal can be had any more a connected watcher reports the pedal gone.
+    void holdEvents() noexcept                  { held = true; }
+    void resync();
+    bool isHoldingEvents() const noexcept       { return held; }
+
     bool isConnected() const noexcept           { return connected; }
     // The last connect result (4 and 5 included), or -1 after a removal.
     DeviceType getCurrentType() const noexcept  { return currentType; }
@@ -92,6 +102,8 @@ private:
 
     // Connects the session; true (and the connected flag set) for a pedal of types 0 to 3.
     bool connectPedal();
+    // Reports the pedal the session holds now as arrived, with `root` as its drive.
+    void reportConnected (const juce::String& root);
     void report (const juce::String& product, const juce::String& version,
                  const juce::String& root, int isConnected, DeviceType type);
 
@@ -102,6 +114,7 @@ private:
     void* callbackContext = nullptr;
 
     bool connected = false;
+    bool held = false;
     DeviceType currentType = DeviceTypes::Disconnected;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceWatcher)

@@ -28,6 +28,7 @@ PedalSession* PedalSession::getInstance()
 //==============================================================================
 bool PedalSession::sendFrame (const CommandFrame& frame)
 {
+    const juce::ScopedLock lock (deviceAccessLock);
     auto* dev = device.load();
 
     if (dev == nullptr)
@@ -39,6 +40,7 @@ bool PedalSession::sendFrame (const CommandFrame& frame)
 
 bool PedalSession::awaitReply (std::uint8_t expected, int timeoutMs, CommandFrame& reply)
 {
+    const juce::ScopedLock lock (deviceAccessLock);
     auto* dev = device.load();
 
     if (dev == nullptr)
@@ -47,6 +49,12 @@ bool PedalSession::awaitReply (std::uint8_t expected, int timeoutMs, CommandFram
     reply = {};
     const auto got = hid_read_timeout (dev, reply.bytes.data(), CommandFrame::size, timeoutMs);
     return got > 0 && reply.code() == expected;
+}
+
+bool PedalSession::exchange (const CommandFrame& frame, std::uint8_t expected, int timeoutMs, CommandFrame& reply)
+{
+    const juce::ScopedLock lock (deviceAccessLock);
+    return sendFrame (frame) && awaitReply (expected, timeoutMs, reply);
 }
 
 //==============================================================================
@@ -89,12 +97,11 @@ int PedalSession::notifyIrFilesChanged (int irSlotCount)
 
 int PedalSession::readFirmwareVersion (juce::String& text)
 {
-    if (! sendFrame (CommandFrame (PedalCommand::GetFirmwareVersion, versionQueryLength)))
-        return 0;
-
     CommandFrame reply;
 
-    if (! awaitReply (PedalReply::FirmwareVersion, replyTimeoutMs, reply) || ! reply.checksumMatches())
+    if (! exchange (CommandFrame (PedalCommand::GetFirmwareVersion, versionQueryLength),
+                    PedalReply::FirmwareVersion, replyTimeoutMs, reply)
+        || ! reply.checksumMatches())
         return 0;
 
     const int n = reply.dataLength();
@@ -125,6 +132,7 @@ int PedalSession::readFirmwareVersion (juce::String& text)
 
 juce::String PedalSession::getProductString()
 {
+    const juce::ScopedLock lock (deviceAccessLock);
     auto* dev = device.load();
 
     if (dev == nullptr)
@@ -148,6 +156,7 @@ bool PedalSession::openProduct (unsigned short vendorId, unsigned short productI
 
 DeviceType PedalSession::connect()
 {
+    const juce::ScopedLock lock (deviceAccessLock);
     close();
 
     const auto keys = PedalKeys::current (&keysProblem);
@@ -175,6 +184,7 @@ DeviceType PedalSession::connect()
 
 bool PedalSession::sendChallenge()
 {
+    const juce::ScopedLock lock (deviceAccessLock);
     const auto keys = PedalKeys::current (&keysProblem);
 
     if (! keys.has_value())
@@ -197,6 +207,8 @@ bool PedalSession::sendChallenge()
 
 bool PedalSession::handshake()
 {
+    const juce::ScopedLock lock (deviceAccessLock);
+
     if (! sendChallenge())
         return false;
 
@@ -211,6 +223,7 @@ bool PedalSession::handshake()
 
 bool PedalSession::openBootLoader (DeviceType type)
 {
+    const juce::ScopedLock lock (deviceAccessLock);
     close();
 
     const auto keys = PedalKeys::current (&keysProblem);
@@ -228,9 +241,7 @@ bool PedalSession::openBootLoader (DeviceType type)
 
 void PedalSession::close()
 {
-    if (device.load() == nullptr)
-        return;
-
+    // Taken before the device is looked at: an exchange on another thread ends first.
     const juce::ScopedLock lock (deviceAccessLock);
 
     if (auto* dev = device.exchange (nullptr))
@@ -242,6 +253,7 @@ void PedalSession::close()
 
 juce::String PedalSession::getKeysProblem() const
 {
+    const juce::ScopedLock lock (deviceAccessLock);
     return keysProblem;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BootLoaderFrames.h"
 #include "CommandFrame.h"
 
 #include <DeviceType.h>
@@ -12,8 +13,11 @@
 struct hid_device_;
 
 // The one session with the pedal's HID interface. Every exchange is synchronous
-// on the calling thread; the session does not serialise threads itself (the
-// callers' modal progress windows keep the main thread quiet while a worker sends).
+// on the calling thread and may come from any thread: each sender holds the
+// device-access lock for its whole exchange (frame out, reply in), and so do
+// opening and closing, so a close on one thread never frees the device under
+// another thread's exchange and two exchanges never take each other's replies.
+// The flash write holds it per chunk, so a close can come in between chunks.
 class PedalSession
 {
 public:
@@ -59,7 +63,32 @@ public:
     juce::String getKeysProblem() const;
 
     //==========================================================================
-    // Frame exchange, shared by every sender
+    // Boot-loader commands of a firmware update, in the order the update runs
+    // them. Each returns whether it succeeded; none retries.
+
+    // Sends the normal-mode pedal into its boot loader (no reply); true when written.
+    bool enterBootLoader();
+    // Identifies the program to the boot loader of the model of `type`.
+    bool identifyToBootLoader (DeviceType type);
+    // True when the erase is reported done within eraseTimeoutMs.
+    bool eraseFlash();
+    // Flashes `length` bytes of `image`, last chunk first; every chunk must be
+    // acknowledged. Nothing is sent for an empty image (true). `progress` gets
+    // the chunk total and the progress value.
+    bool writeFirmwareImage (const std::uint8_t* image, std::size_t length, FlashProgress& progress);
+    // The two token frames; no reply is read and the result is always true.
+    bool sendFirstToken();
+    bool sendSecondToken();
+    // Fetches the boot loader's code and echoes it; true when the echo is acknowledged.
+    bool echoBootCode();
+    // Ends the update (no reply); true when the frame was written.
+    bool finishFirmwareUpdate();
+
+    static constexpr int eraseTimeoutMs = 5000;
+
+    //==========================================================================
+    // Frame exchange, shared by every sender. Callers that exchange more than
+    // one frame hold deviceAccessLock around the whole exchange.
 
     static constexpr int replyTimeoutMs = 1000;
 
@@ -67,11 +96,14 @@ public:
     bool sendFrame (const CommandFrame& frame);
     // Reads one reply within `timeoutMs`; true only for a reply with code `expected`.
     bool awaitReply (std::uint8_t expected, int timeoutMs, CommandFrame& reply);
+    // Both, under the lock.
+    bool exchange (const CommandFrame& frame, std::uint8_t expected, int timeoutMs, CommandFrame& reply);
 
 private:
     PedalSession() = default;
 
     bool openProduct (unsigned short vendorId, unsigned short productId);
+    bool sendToken (bool first);
 
     std::atomic<hid_device_*> device { nullptr };
     std::uint32_t handshakeAnswer = 0;

@@ -9,6 +9,7 @@
 struct hid_device_
 {
     sim::SimulatedBus::Handle* handle;
+    bool closed = false;
 };
 
 namespace
@@ -46,17 +47,31 @@ void HID_API_EXPORT hid_close (hid_device* dev)
     if (dev == nullptr)
         return;
 
+    // Kept, not freed: a use of the device after its close is then counted by the
+    // bus instead of touching freed memory.
     bus().close (dev->handle);
-    delete dev;
+    dev->closed = true;
 }
 
 int HID_API_EXPORT hid_write (hid_device* dev, const unsigned char* data, size_t length)
 {
+    if (dev != nullptr && dev->closed)
+    {
+        bus().noteUseAfterClose();
+        return -1;
+    }
+
     return dev != nullptr ? bus().write (dev->handle, data, length) : -1;
 }
 
 int HID_API_EXPORT hid_read_timeout (hid_device* dev, unsigned char* data, size_t length, int milliseconds)
 {
+    if (dev != nullptr && dev->closed)
+    {
+        bus().noteUseAfterClose();
+        return -1;
+    }
+
     return dev != nullptr ? bus().read (dev->handle, data, length, milliseconds) : -1;
 }
 

@@ -287,9 +287,10 @@ namespace sim
     {
         std::shared_ptr<SimulatedPedal> pedal;
         bool closedByReset = false;
+        bool closed = false; // by its holder; the handle is kept so that a later use is seen
 
         // The pedal behind an open handle, or null once the pedal or the handle is gone.
-        SimulatedPedal* reachable() const { return closedByReset || ! pedal->attached ? nullptr : pedal.get(); }
+        SimulatedPedal* reachable() const { return closed || closedByReset || ! pedal->attached ? nullptr : pedal.get(); }
     };
 
     SimulatedBus& SimulatedBus::instance()
@@ -313,7 +314,7 @@ namespace sim
             unplugged.swap (pedals);
 
             // A caller may still hold a handle (the session keeps its device): it
-            // fails from now on and is freed by its hid_close.
+            // fails from now on.
             for (auto& h : handles)
             {
                 h->closedByReset = true;
@@ -325,6 +326,7 @@ namespace sim
             initialised = false;
             initCalls = 0;
             exitCalls = 0;
+            lateUses = 0;
             attempts.clear();
         }
 
@@ -408,6 +410,8 @@ namespace sim
     }
 
     int SimulatedBus::openHandleCount() const                     { const Lock l (mutex); return (int) handles.size(); }
+    int SimulatedBus::usesAfterClose() const                      { const Lock l (mutex); return lateUses; }
+    void SimulatedBus::noteUseAfterClose()                        { const Lock l (mutex); ++lateUses; }
     int SimulatedBus::hidInitCalls() const                        { const Lock l (mutex); return initCalls; }
     int SimulatedBus::hidExitCalls() const                        { const Lock l (mutex); return exitCalls; }
     std::vector<unsigned short> SimulatedBus::openAttempts() const { const Lock l (mutex); return attempts; }
@@ -476,6 +480,12 @@ namespace sim
             if (p->productId() != productId || p->failOpen)
                 continue;
 
+            if (p->refuseOpens > 0)
+            {
+                --p->refuseOpens;
+                continue;
+            }
+
             handles.push_back (std::make_unique<Handle> (Handle { p }));
             return handles.back().get();
         }
@@ -487,28 +497,48 @@ namespace sim
     {
         const Lock lock (mutex);
 
+        if (handle == nullptr || handle->closed)
+            return;
+
         // Input reports nobody read are gone with the handle.
-        if (handle != nullptr && handle->pedal)
+        if (! handle->closedByReset && handle->pedal)
             handle->pedal->pendingReads.clear();
 
+        handle->closed = true;
+
+        // Kept, never freed: a use after this close is counted instead of reading freed memory.
         const auto isThisOne = [handle] (const auto& h) { return h.get() == handle; };
-        handles.erase (std::remove_if (handles.begin(), handles.end(), isThisOne), handles.end());
-        closedHandles.erase (std::remove_if (closedHandles.begin(), closedHandles.end(), isThisOne), closedHandles.end());
+        const auto open = std::find_if (handles.begin(), handles.end(), isThisOne);
+
+        if (open != handles.end())
+        {
+            closedHandles.push_back (std::move (*open));
+            handles.erase (open);
+        }
     }
 
     int SimulatedBus::write (Handle* handle, const std::uint8_t* data, std::size_t length)
     {
         std::shared_ptr<SimulatedPedal> unplugged;
+        std::vector<std::function<void()>> actions;
         int result = -1;
 
         {
             const Lock lock (mutex);
+
+            if (handle->closed)
+            {
+                ++lateUses;
+                return -1;
+            }
+
             auto* pedal = handle->reachable();
 
             if (pedal == nullptr)
                 return -1;
 
             result = pedal->receiveReport (data, length);
+            actions.swap (pedal->afterFrame);
 
             if (pedal->unplugAfterFrames >= 0 && (int) pedal->receivedFrames.size() >= pedal->unplugAfterFrames)
             {
@@ -520,12 +550,34 @@ namespace sim
         if (unplugged)
             notify (unplugged, false);
 
+        for (auto& action : actions)
+            action();
+
         return result;
     }
 
     int SimulatedBus::read (Handle* handle, std::uint8_t* data, std::size_t length, int timeoutMs)
     {
+        std::function<void()> gate;
+
+        {
+            const Lock lock (mutex);
+
+            if (! handle->closed && handle->pedal)
+                gate = handle->pedal->beforeRead;
+        }
+
+        if (gate)
+            gate();
+
         const Lock lock (mutex);
+
+        if (handle->closed)
+        {
+            ++lateUses;
+            return -1;
+        }
+
         auto* pedal = handle->reachable();
 
         if (pedal == nullptr)

@@ -57,6 +57,10 @@ namespace sim
         bool failOpen = false;
         bool failProductString = false;
         int unplugAfterFrames = -1;        // unplugged right after it received this many frames
+        int refuseOpens = 0;               // open attempts still refused (a pedal that is starting up)
+        // Called on the reading thread at the start of every read, outside the bus
+        // lock: a test holds a reply back here, as a slow pedal would.
+        std::function<void()> beforeRead;
         juce::File drive;                  // the pedal's drive, a folder (normal mode)
 
         void inject (Fault fault);
@@ -81,6 +85,10 @@ namespace sim
         // Answers one valid frame. Runs under the bus lock.
         virtual void handleNormalFrame (const CommandFrame& frame, std::vector<CommandFrame>& replies);
         virtual void handleBootLoaderFrame (const CommandFrame& frame, std::vector<CommandFrame>& replies);
+
+        // What the pedal does once the frame being handled has been taken, outside
+        // the bus lock (plugging itself out or in); filled by the handlers.
+        std::vector<std::function<void()>> afterFrame;
 
     private:
         friend class SimulatedBus;
@@ -136,6 +144,10 @@ namespace sim
         PedalKeys keys() const;
 
         int openHandleCount() const;
+        // Writes and reads through a handle after its holder closed it: a device
+        // freed under an exchange. Closed handles are kept, so such a use is seen.
+        int usesAfterClose() const;
+        void noteUseAfterClose();
         int hidInitCalls() const;
         int hidExitCalls() const;
         std::vector<unsigned short> openAttempts() const; // product ids asked for, in order
@@ -179,6 +191,7 @@ namespace sim
         std::optional<PedalKeys> busKeys;
         bool initialised = false;
         int initCalls = 0, exitCalls = 0;
+        int lateUses = 0;
         std::vector<unsigned short> attempts;
         std::map<int, Listener> listeners;
         int nextListenerId = 1;

@@ -1,6 +1,8 @@
 #include "AppUtility.h"
 #include "Locks.h"
 
+#include <mutex>
+
 namespace
 {
     std::atomic<AppUtility*> instance { nullptr };
@@ -62,6 +64,16 @@ namespace
     const char* minAttributeFor (DeviceType type) { return DeviceTypes::isIr (type) ? "IrMinFmVersion" : "AcMinFmVersion"; }
     const char* maxAttributeFor (DeviceType type) { return DeviceTypes::isIr (type) ? "IrMaxFmVersion" : "AcMaxFmVersion"; }
 
+    // "Config.xml" is rewritten from the message thread (the language) and from
+    // the version check's thread (the firmware window): each read-modify-write
+    // runs whole under this lock, so neither loses the other's change. It is
+    // held alone, never together with another lock.
+    std::mutex& settingsFileLock()
+    {
+        static std::mutex m;
+        return m;
+    }
+
     bool writeSettings (const juce::XmlElement& root, const juce::File& file)
     {
         juce::XmlElement::TextFormat format;
@@ -115,6 +127,7 @@ int AppUtility::readLanguage()
 
 bool AppUtility::writeLanguage (bool chinese)
 {
+    const std::lock_guard<std::mutex> lock (settingsFileLock());
     const auto file = settingsFile();
     const auto root = juce::parseXML (file);
     auto* element = settingsElement (root.get(), languageChild);
@@ -151,6 +164,7 @@ void AppUtility::readFirmwareBounds (DeviceType type, juce::String& lowest, juce
 
 void AppUtility::writeFirmwareBounds (DeviceType type, const juce::String& lowest, const juce::String& highest)
 {
+    const std::lock_guard<std::mutex> lock (settingsFileLock());
     const auto file = settingsFile();
     const auto root = juce::parseXML (file);
 

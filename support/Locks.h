@@ -7,8 +7,8 @@
 // The three process-wide locks. Each guards one thing only and none is ever
 // held together with another.
 
-// Creation of the pedal session, closing the pedal device, and each flash-write
-// exchange of a firmware update.
+// Creation of the pedal session, opening and closing the pedal device, and every
+// exchange with it (a frame out and its reply in; each chunk of a flash write).
 extern juce::CriticalSection deviceAccessLock;
 
 // Creation of the IR name store.

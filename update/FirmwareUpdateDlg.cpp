@@ -1,33 +1,346 @@
 #include "FirmwareUpdateDlg.h"
+#include "FirmwarePackage.h"
+#include "FirmwareTransfer.h"
 
-#include <ModalDialog.h>
+#include <AppUtility.h>
+#include <ControlIds.h>
+#include <DesktopOpener.h>
+#include <ServiceSettings.h>
 
-FirmwareUpdateDlg::FirmwareUpdateDlg (DeviceType type, std::atomic<bool>* running)
-    : deviceType (type), updateRunning (running)
+namespace
 {
-    message.setText (TRANS ("The firmware update is not available yet."), juce::dontSendNotification);
-    message.setJustificationType (juce::Justification::centred);
-    addAndMakeVisible (message);
+    constexpr int barRefreshMs = 30;
+    const juce::Colour backgroundColour { 0xff36353b };
 
-    closeButton.setButtonText (TRANS ("OK"));
-    closeButton.addListener (this);
-    addAndMakeVisible (closeButton);
+    void place (juce::Component& parent, juce::Component& child, int x, int y, int w, int h, bool visible = true)
+    {
+        child.setBounds (x, y, w, h);
+        parent.addChildComponent (child);
+        child.setVisible (visible);
+    }
 
-    setSize (460, 200);
+    juce::File downloadFileFor (const juce::String& packagePath)
+    {
+        return juce::File (packagePath + ".download");
+    }
+}
+
+FirmwareUpdateDlg::FirmwareUpdateDlg (DeviceType type, std::atomic<bool>* running, TransferObserver transferObserver)
+    : deviceType (type),
+      versionCheck (type, AppInfo::programVersion, &FirmwareUpdateDlg::appInfoCallback, this),
+      updateRunning (running),
+      observer (std::move (transferObserver))
+{
+    pathEditor.setFont (juce::Font (19.0f));
+    place (*this, pathEditor, 10, 10, 320, 25);
+
+    const std::pair<juce::TextButton*, const char*> buttons[] = {
+        { &selectButton, ControlIds::firmwareLoadButton },
+        { &updateButton, ControlIds::firmwareUpdateButton },
+        { &downloadButton, ControlIds::firmwareDownloadButton },
+    };
+
+    for (auto [button, id] : buttons)
+    {
+        button->setComponentID (id);
+        button->addListener (this);
+    }
+
+    selectButton.setButtonText (TRANS ("Select"));
+    place (*this, selectButton, 335, 10, 60, 25);
+    place (*this, updateBar, 50, 50, 300, 20, false);
+    updateButton.setButtonText (TRANS ("Update"));
+    place (*this, updateButton, 160, 80, 80, 30);
+    place (*this, downloadBar, 50, 140, 300, 20, false);
+    noFileLabel.setText (TRANS ("no_firmware_file"), juce::dontSendNotification);
+    place (*this, noFileLabel, 30, 170, 130, 20);
+    downloadButton.setButtonText (TRANS ("To Download"));
+    place (*this, downloadButton, 280, 170, 100, 25);
+
+    setSize (width, height);
+    startTimer (barRefreshMs);
+}
+
+FirmwareUpdateDlg::~FirmwareUpdateDlg()
+{
+    // A running check and its callback finish; a running download is cancelled;
+    // a running transfer finishes (the pedal must not be left half flashed).
+    versionCheck.stopThread (-1);
+    downloadTask = nullptr;
+    transferThread.stopThread (-1);
+    stopTimer();
+    chooser = nullptr;
+
+    // A transfer whose result can no longer arrive here: the pedal is free again all the same.
+    if (awaitingTransferResult && observer)
+        observer (false);
 }
 
 void FirmwareUpdateDlg::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff36353b));
+    g.fillAll (backgroundColour);
 }
 
 void FirmwareUpdateDlg::resized()
 {
-    message.setBounds (20, 30, getWidth() - 40, 80);
-    closeButton.setBounds (getWidth() / 2 - 40, getHeight() - 60, 80, 30);
+    // Every control has fixed bounds, set by the constructor.
 }
 
-void FirmwareUpdateDlg::buttonClicked (juce::Button*)
+void FirmwareUpdateDlg::timerCallback()
 {
-    ModalDialog::close (*this, notUpdated);
+    updateBarValue = flashProgress.value;
+    downloadBarValue = downloadProgress;
+}
+
+juce::String FirmwareUpdateDlg::getPackagePath() const
+{
+    const juce::ScopedLock lock (pathLock);
+    return packagePath;
+}
+
+void FirmwareUpdateDlg::setWorking (bool working)
+{
+    updateButton.setEnabled (! working);
+    downloadButton.setEnabled (! working);
+}
+
+void FirmwareUpdateDlg::showFailure (const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, TRANS (title), TRANS (message), TRANS ("OK"));
+}
+
+//==============================================================================
+void FirmwareUpdateDlg::buttonClicked (juce::Button* button)
+{
+    const auto id = button->getComponentID();
+
+    if (id == ControlIds::firmwareDownloadButton)
+    {
+        downloadBar.setVisible (true);
+        setWorking (true);
+        versionCheck.startThread();
+    }
+    else if (id == ControlIds::firmwareUpdateButton)
+    {
+        const auto path = pathEditor.getText();
+
+        if (path.isEmpty())
+        {
+            showFailure ("Err", "Select_file_first");
+            return;
+        }
+
+        updateBar.setVisible (true);
+        setWorking (true);
+
+        if (checkFirmwareFile (path))
+            startTransfer();
+    }
+    else if (id == ControlIds::firmwareLoadButton)
+    {
+        chooseImageFile();
+    }
+}
+
+void FirmwareUpdateDlg::chooseImageFile()
+{
+    // The framework's own chooser: the same on every desktop.
+    chooser = std::make_unique<juce::FileChooser> (TRANS ("Select_firmware_file"), juce::File(), "*.bin", false);
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [safe = juce::Component::SafePointer<FirmwareUpdateDlg> (this)] (const juce::FileChooser& c)
+                          {
+                              const auto file = c.getResult();
+
+                              if (safe != nullptr && file != juce::File())
+                                  safe->pathEditor.setText (file.getFullPathName(), true);
+                          });
+}
+
+//==============================================================================
+void FirmwareUpdateDlg::appInfoCallback (FirmwareInfo newestFirmware, SoftwareInfo newestApp,
+                                         SoftwareInfo currentApp, bool ok, void* context)
+{
+    static_cast<FirmwareUpdateDlg*> (context)->handleAppInfo (newestFirmware, newestApp, currentApp, ok);
+}
+
+void FirmwareUpdateDlg::handleAppInfo (const FirmwareInfo& newestFirmware, const SoftwareInfo&,
+                                       const SoftwareInfo&, bool ok)
+{
+    // The reply names a file and an address: only a plain version and an
+    // address on the service's own hosts are taken.
+    const auto settings = ServiceSettings::current();
+
+    if (! ok || ! AppInfo::isPlainVersion (newestFirmware.version)
+        || ! AppInfo::isAllowedDownload (newestFirmware.fileUrl, settings))
+    {
+        postCommandMessage (appInfoFailed);
+        return;
+    }
+
+    if (! AppUtility::getInstance()->isFirmwareVersionAllowed (deviceType, newestFirmware.version))
+    {
+        postCommandMessage (firmwareNotAllowed);
+        return;
+    }
+
+    const auto path = AppUtility::getInstance()->getAppDirectory()
+                    + FirmwarePackage::packageFileName (deviceType, newestFirmware.version);
+
+    {
+        const juce::ScopedLock lock (pathLock);
+        packagePath = path;
+    }
+
+    downloadSucceeded = false;
+    downloadStatus = 0;
+    downloadTask = nullptr;
+
+    // Into a file of its own: the package's name is taken only by a whole download.
+    downloadTask = juce::URL::createWithoutParsing (newestFirmware.fileUrl)
+                       .downloadToFile (downloadFileFor (path), juce::URL::DownloadTaskOptions().withListener (this));
+
+    if (downloadTask == nullptr)
+        postCommandMessage (downloadNotStarted);
+}
+
+void FirmwareUpdateDlg::progress (juce::URL::DownloadTask*, juce::int64 bytesDownloaded, juce::int64 totalLength)
+{
+    downloadProgress = (double) ((float) bytesDownloaded / (float) totalLength);
+}
+
+void FirmwareUpdateDlg::finished (juce::URL::DownloadTask* task, bool success)
+{
+    const auto status = task->statusCode();
+    downloadStatus = status;
+    downloadSucceeded = success && status >= 200 && status < 300;
+    downloadProgress = 1.0;
+    postCommandMessage (downloadEnded);
+}
+
+//==============================================================================
+void FirmwareUpdateDlg::handleCommandMessage (int commandId)
+{
+    switch (commandId)
+    {
+        case downloadEnded:
+            downloadHasEnded();
+            return;
+
+        case updateSucceeded:
+        case updateFailed:
+            updateBar.setVisible (false);
+            setWorking (false);
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, {},
+                                                    TRANS (commandId == updateSucceeded ? "Firmware update finish"
+                                                                                         : "Firmware update failed"),
+                                                    TRANS ("OK"));
+            awaitingTransferResult = false;
+
+            if (observer)
+                observer (false);
+            return;
+
+        case appInfoFailed:
+        case downloadNotStarted:
+            setWorking (false);
+            showFailure ("Failed", "Json_err");
+            return;
+
+        case firmwareNotAllowed:
+            setWorking (false);
+            showFailure ("Failed", "not_match_software");
+            return;
+
+        default:
+            return;
+    }
+}
+
+void FirmwareUpdateDlg::downloadHasEnded()
+{
+    const auto path = getPackagePath();
+    const auto download = downloadFileFor (path);
+
+    // A failed or cut-off download is never unpacked, and an older package of
+    // the same name is never taken for it.
+    if (! downloadSucceeded || ! download.moveFileTo (juce::File (path)))
+    {
+        download.deleteFile();
+        setWorking (false);
+        showFailure ("Failed", "Json_err");
+        return;
+    }
+
+    const auto imagePath = unzipFirmwarePackage (path);
+    updateBar.setVisible (true);
+    pathEditor.setText (imagePath, true);
+
+    if (checkFirmwareFile (imagePath))
+        startTransfer();
+}
+
+juce::String FirmwareUpdateDlg::unzipFirmwarePackage (const juce::String& path)
+{
+    const juce::File package (path);
+    const auto folder = juce::File (path.dropLastCharacters (4));
+    return FirmwarePackage::unpack (package, folder).imagePath;
+}
+
+//==============================================================================
+bool FirmwareUpdateDlg::checkFirmwareFile (const juce::String& path)
+{
+    juce::String version;
+    bool mismatch = false;
+    imageSize = 0;
+    imagePayload = AppUtility::getInstance()->readFirmwareImage (path, deviceType, version, mismatch, imageSize);
+
+    // An image without payload would erase the pedal and flash nothing.
+    const bool accepted = imagePayload != nullptr
+                       && imageSize > AppUtility::firmwareHeaderSize
+                       && AppUtility::getInstance()->isFirmwareVersionAllowed (deviceType, version);
+
+    if (! accepted)
+    {
+        imagePayload = nullptr;
+        refuseImage();
+    }
+
+    return accepted;
+}
+
+void FirmwareUpdateDlg::refuseImage()
+{
+    updateBar.setVisible (false);
+    setWorking (false);
+
+    const auto download = juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, TRANS ("Err"),
+                                                              TRANS ("Load_file_not_match_to_download"),
+                                                              TRANS ("OK"), TRANS ("Cancel"), nullptr, nullptr);
+    if (download)
+        DesktopOpener::openLink (ServiceSettings::current().website);
+}
+
+void FirmwareUpdateDlg::startTransfer()
+{
+    awaitingTransferResult = true;
+
+    if (observer)
+        observer (true);
+
+    transferThread.startThread();
+}
+
+void FirmwareUpdateDlg::updateFirmware()
+{
+    if (updateRunning != nullptr)
+        *updateRunning = true;
+
+    const auto length = (std::size_t) juce::jmax<juce::int64> (0, imageSize - AppUtility::firmwareHeaderSize);
+    const auto succeeded = FirmwareTransfer::run (imagePayload.get(), length, flashProgress);
+
+    if (updateRunning != nullptr)
+        *updateRunning = false;
+
+    imagePayload = nullptr;
+    postCommandMessage (succeeded ? updateSucceeded : updateFailed);
 }

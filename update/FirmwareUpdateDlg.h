@@ -1,40 +1,135 @@
 #pragma once
 
+#include "AppInfo.h"
+#include "CJsonWork.h"
+
+#include <BootLoaderFrames.h>
 #include <DeviceType.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
-// The firmware update dialog. For now it only tells the user that updating the
-// firmware is not available yet and closes with result 0, as when its window
-// is closed without an update; the update itself comes with the updates work.
+// The firmware update dialog (400 x 200): flashes a local firmware image
+// ("Select", then "Update") or the newest package of the app-info service
+// ("To Download"), with a progress bar for each, and tells the result.
+//
+// The work runs on other threads, which never touch a control: the version
+// check ("JSon"), the download and the transfer ("Updating") write progress
+// values and post command messages; everything visible happens on the
+// message thread.
 //
 // `firmwareUpdateRunning` is the editor's flag that the transfer sets while it
-// runs (read by the editor's device-change handler on the message thread).
+// runs. `transferObserver`, when given, is told on the message thread that a
+// transfer starts (true) and, once its result has arrived, that it has ended
+// (false): until then the pedal belongs to the transfer.
 class FirmwareUpdateDlg : public juce::Component,
-                          private juce::Button::Listener
+                          public juce::Button::Listener,
+                          public juce::URL::DownloadTask::Listener,
+                          private juce::Timer
 {
 public:
-    FirmwareUpdateDlg (DeviceType type, std::atomic<bool>* firmwareUpdateRunning);
+    using TransferObserver = std::function<void (bool running)>;
 
-    DeviceType getDeviceType() const noexcept   { return deviceType; }
-    juce::TextButton& getCloseButton() noexcept { return closeButton; }
+    FirmwareUpdateDlg (DeviceType type, std::atomic<bool>* firmwareUpdateRunning,
+                       TransferObserver transferObserver = {});
+    ~FirmwareUpdateDlg() override;
 
-    // The result the dialog closes itself with: no update was made.
-    static constexpr int notUpdated = 0;
+    // The command messages the dialog posts to itself.
+    enum Message
+    {
+        downloadEnded = 0,
+        updateSucceeded = 1,
+        appInfoFailed = 2,
+        firmwareNotAllowed = 3,
+        updateFailed = 4,
+        downloadNotStarted = 5,
+    };
+
+    static constexpr int width = 400;
+    static constexpr int height = 200;
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void handleCommandMessage (int commandId) override;
+    void buttonClicked (juce::Button*) override;
+    void finished (juce::URL::DownloadTask* task, bool success) override;
+    void progress (juce::URL::DownloadTask* task, juce::int64 bytesDownloaded, juce::int64 totalLength) override;
+
+    static void appInfoCallback (FirmwareInfo newestFirmware, SoftwareInfo newestApp,
+                                 SoftwareInfo currentApp, bool ok, void* context);
+    // Decides on the version check's result and starts the download (on the check's thread).
+    void handleAppInfo (const FirmwareInfo& newestFirmware, const SoftwareInfo& newestApp,
+                        const SoftwareInfo& currentApp, bool ok);
+
+    // Unpacks the package into its own folder; the image's path, or empty.
+    juce::String unzipFirmwarePackage (const juce::String& packagePath);
+    // Opens and checks the image; on success keeps its payload for the transfer.
+    bool checkFirmwareFile (const juce::String& path);
+    // The transfer, on the transfer thread.
+    void updateFirmware();
+
+    //==========================================================================
+    DeviceType getDeviceType() const noexcept        { return deviceType; }
+    juce::TextEditor& getPathEditor() noexcept       { return pathEditor; }
+    juce::TextButton& getSelectButton() noexcept     { return selectButton; }
+    juce::TextButton& getUpdateButton() noexcept     { return updateButton; }
+    juce::TextButton& getDownloadButton() noexcept   { return downloadButton; }
+    juce::ProgressBar& getUpdateBar() noexcept       { return updateBar; }
+    juce::ProgressBar& getDownloadBar() noexcept     { return downloadBar; }
+    juce::Label& getNoFileLabel() noexcept           { return noFileLabel; }
+    double getUpdateProgress() const noexcept        { return flashProgress.value; }
+    double getDownloadProgress() const noexcept      { return downloadProgress; }
+    int getChunkTotal() const noexcept               { return flashProgress.chunkTotal; }
+    juce::String getPackagePath() const;
+    bool isTransferRunning() const                   { return transferThread.isThreadRunning(); }
 
 private:
-    void buttonClicked (juce::Button*) override;
+    class FirmwareUpdateThread : public juce::Thread
+    {
+    public:
+        explicit FirmwareUpdateThread (FirmwareUpdateDlg& d) : juce::Thread ("Updating"), dialog (d) {}
+        void run() override { dialog.updateFirmware(); }
 
+    private:
+        FirmwareUpdateDlg& dialog;
+    };
+
+    void timerCallback() override;
+    void setWorking (bool working);
+    void startTransfer();
+    void refuseImage();
+    void showFailure (const juce::String& title, const juce::String& message);
+    void chooseImageFile();
+    void downloadHasEnded();
+
+    //==========================================================================
+    FlashProgress flashProgress; // chunk total and the update progress value
+    juce::Label noFileLabel;
+    juce::TextEditor pathEditor;
+    juce::TextButton selectButton, updateButton, downloadButton;
+    // What the bars show: copied on the message thread from the values the threads write.
+    double updateBarValue = 0.0, downloadBarValue = 0.0;
+    juce::ProgressBar updateBar { updateBarValue };
+    juce::ProgressBar downloadBar { downloadBarValue };
+    std::atomic<double> downloadProgress { 0.0 };
+    FirmwareUpdateThread transferThread { *this };
     DeviceType deviceType;
+    CJsonWork versionCheck;
+    juce::String packagePath;
     std::atomic<bool>* updateRunning;
-
-    juce::Label message;
-    juce::TextButton closeButton;
+    TransferObserver observer;
+    juce::int64 imageSize = 0;
+    std::unique_ptr<std::uint8_t[]> imagePayload;
+    std::unique_ptr<juce::URL::DownloadTask> downloadTask;
+    std::unique_ptr<juce::FileChooser> chooser;
+    bool awaitingTransferResult = false; // from the transfer's start until its result is handled
+    // The download's outcome, from the download's thread.
+    std::atomic<bool> downloadSucceeded { false };
+    std::atomic<int> downloadStatus { 0 };
+    juce::CriticalSection pathLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareUpdateDlg)
 };

@@ -59,7 +59,7 @@ TEST_P (BootLoaderAtStartUp, OpensTheUpdateDialogAndClosingItEndsTheProgram)
     Script script ({ Script::when<FirmwareUpdateDlg> ("close the update dialog", [&] (FirmwareUpdateDlg& dialog)
                      {
                          dialogType = dialog.getDeviceType();
-                         dialog.getCloseButton().triggerClick();
+                         ModalDialog::close (dialog, 0); // the window's close button
                      }) });
     auto& editor = f.makeEditor();
 
@@ -88,7 +88,7 @@ TEST (DeviceChange, APedalBackInNormalModeWhileTheUpdateDialogIsOpenKeepsTheProg
         Script::when<LauncherDlg> ("plug the pedal in normal mode", [&] (auto&) { pedal = f.plug (IrNormal); }),
         Script::once ("the arrival reached the editor", [&] { return pedal != nullptr && f.events->pendingEvents() == 0; }),
         Script::close<LauncherDlg> ("close the start screen as the initialisation does", LauncherDlg::connectedNormal),
-        Script::close<FirmwareUpdateDlg> ("close the update dialog without an update", FirmwareUpdateDlg::notUpdated),
+        Script::close<FirmwareUpdateDlg> ("close the update dialog without an update", 0),
     });
     f.makeEditor();
 

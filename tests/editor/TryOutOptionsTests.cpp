@@ -61,3 +61,15 @@ TEST (TryOutOptions, OnlyAPedalInNormalModeHasADrive)
         EXPECT_EQ (options.isAcModel(), ac);
     }
 }
+
+TEST (TryOutOptions, APedalInItsBootLoaderGetsItsDriveOnceFlashed)
+{
+    TryOutOptions options;
+
+    for (const auto& [pedal, needed] : { std::pair { Pedal::ir, true }, { Pedal::ac, true }, { Pedal::irBootLoader, true },
+                                         { Pedal::acBootLoader, true }, { Pedal::none, false } })
+    {
+        options.pedal = pedal;
+        EXPECT_EQ (options.needsDrive(), needed);
+    }
+}

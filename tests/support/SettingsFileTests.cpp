@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
     const char* const shippedConfig =
@@ -204,4 +207,42 @@ TEST_F (SettingsFile, MissingFileReadsDefaultsAndIsNotCreated)
     EXPECT_FALSE (util.writeLanguage (false));
     util.writeFirmwareBounds (3, "1.0", "2.0");
     EXPECT_FALSE (program.file ("Config.xml").exists());
+}
+
+// The firmware window is written from the version check's thread while the
+// message thread writes the language: neither read-modify-write may lose the
+// other's change.
+TEST_F (SettingsFile, ConcurrentRewritesKeepEachOthersChanges)
+{
+    program.write ("Config.xml", configWith ("<Base>" + standardChildren ("ENG") + "</Base>"));
+    constexpr int rounds = 150;
+    std::atomic<int> lostWindows { 0 }, lostLanguages { 0 };
+
+    std::thread windows ([&]
+    {
+        for (int i = 0; i < rounds; ++i)
+        {
+            const auto high = "1." + juce::String (i);
+            util.writeFirmwareBounds (DeviceTypes::IrPedal, "1.0", high);
+
+            if (bounds (DeviceTypes::IrPedal).second != high)
+                ++lostWindows;
+        }
+    });
+
+    for (int i = 0; i < rounds; ++i)
+    {
+        const bool chinese = (i % 2) == 0;
+        EXPECT_TRUE (util.writeLanguage (chinese));
+
+        if (util.readLanguage() != (chinese ? 1 : 0))
+            ++lostLanguages;
+    }
+
+    windows.join();
+
+    EXPECT_EQ (lostWindows.load(), 0);
+    EXPECT_EQ (lostLanguages.load(), 0);
+    EXPECT_EQ (bounds (DeviceTypes::IrPedal), Bounds ("1.0", "1." + juce::String (rounds - 1)));
+    EXPECT_EQ (util.readLanguage(), (rounds - 1) % 2 == 0 ? 1 : 0);
 }

@@ -1,0 +1,289 @@
+// The settings menu's "ID_FIRMWARE_UPDATE" and "ID_CHECK_UPDATE" as the main
+// component handles them: the update dialog with a whole firmware update end
+// to end, and the update check against a local app-info service.
+#include "InitialisedEditor.h"
+
+#include <ControlIds.h>
+#include <FirmwareTransfer.h>
+#include <SimulatedBootLoader.h>
+#include <UpdateDialogFixture.h>
+
+using namespace PedalOnDrive;
+using namespace UpdateTestSupport;
+
+namespace
+{
+    using Script = ModalScript;
+
+    void menu (MainComponent& editor, const char* id) { MainComponent::actionCallback (id, &editor); }
+
+    // A pedal that can be flashed, with a drive filled as the pedal keeps it.
+    struct FlashableSetup
+    {
+        explicit FlashableSetup (EditorFixture& f, bool inBootLoader)
+            : drive (f.addDrive()), pedal (sim::FlashablePedal::create (false))
+        {
+            fill (drive, irModel, presetsOf (irModel));
+            pedal->normalMode()->drive = drive.folder();
+            inBootLoader ? pedal->plugInBootLoader() : pedal->plugInNormal (drive.folder());
+        }
+
+        sim::SimulatedDrive& drive;
+        std::shared_ptr<sim::FlashablePedal> pedal;
+    };
+
+    bool initialised (EditorFixture& f)
+    {
+        return runMessageLoopUntil ([&] { return f.editor->isVisible() && ! f.editor->isTimerRunning(); }, 15000)
+            && f.workersDone();
+    }
+
+    // An IR pedal whose drive holds no factory IR: its initialisation asks nothing.
+    std::shared_ptr<sim::SimulatedPedal> plugIrPedal (EditorFixture& f)
+    {
+        auto& drive = f.addDrive();
+        fill (drive, irModel, presetsOf (irModel));
+        return f.plugWith (irModel.productId, drive);
+    }
+
+    // A firmware image for the IR pedal beside the drive.
+    juce::File writeImage (const FlashableSetup& setup, int major, int minor, std::size_t payload)
+    {
+        const auto file = setup.drive.folder().getSiblingFile ("IR_" + juce::String (major) + "." + juce::String (minor) + ".bin");
+        const auto bytes = sim::makeFirmwareImage (false, major, minor, payload);
+        file.replaceWithData (bytes.data(), bytes.size());
+        return file;
+    }
+
+    // The user picks the image and presses Update.
+    ModalScript::Step flash (const juce::File& image)
+    {
+        return ModalScript::when<FirmwareUpdateDlg> ("flash the image", [image] (FirmwareUpdateDlg& d)
+        {
+            d.getPathEditor().setText (image.getFullPathName());
+            d.getUpdateButton().triggerClick();
+        });
+    }
+
+    struct NoWaits
+    {
+        NoWaits()  { FirmwareTransfer::timing().sleep = [] (int) {}; }
+        ~NoWaits() { FirmwareTransfer::timing() = {}; }
+    };
+}
+
+//==============================================================================
+TEST (FirmwareUpdateAction, AWholeUpdateFromTheMenuBringsThePedalBackWithItsNewFirmware)
+{
+    EditorFixture f;
+    NoWaits noWaits;
+    FlashableSetup setup (f, false);
+    const auto image = writeImage (setup, 1, 3, 800);
+
+    auto& editor = f.makeEditor();
+    ASSERT_TRUE (initialised (f));
+    ASSERT_EQ (editor.getFirmwareVersion(), "1.0.4");
+
+    BoxAnswerer boxes;
+    Script script ({
+        flash (image),
+        Script::once ("the pedal is back and initialised", [&]
+        {
+            return editor.getFirmwareVersion() == "1.3" && f.access().initialisationsStarted() == 2
+                && ProgressWorker::liveCount() == 0 && ! boxes.shown.empty();
+        }),
+        Script::close<FirmwareUpdateDlg> ("close the dialog", 0),
+    }, 20000);
+
+    menu (editor, ControlIds::firmwareUpdate);
+
+    EXPECT_FALSE (script.wasStuck()) << script.pendingStep();
+    EXPECT_EQ (script.dialogsShown(), std::vector<std::string> { "firmware update" }) << "no start screen during the transfer";
+    EXPECT_EQ (boxes.messages(), std::vector<juce::String> { TRANS ("Firmware update finish") });
+    EXPECT_EQ (f.programEnds, 0);
+    EXPECT_TRUE (editor.isConnected());
+    EXPECT_EQ (editor.getDeviceType(), DeviceTypes::IrPedal);
+    EXPECT_FALSE (editor.isFirmwareUpdateRunning());
+    EXPECT_TRUE (setup.pedal->problems().empty());
+    EXPECT_EQ (setup.pedal->updatesFinished(), 1);
+}
+
+TEST (FirmwareUpdateAction, APedalInItsBootLoaderIsRecoveredAndTheProgramGoesOn)
+{
+    EditorFixture f;
+    NoWaits noWaits;
+    FlashableSetup setup (f, true);
+    const auto image = writeImage (setup, 1, 2, 300);
+
+    BoxAnswerer boxes;
+    Script script ({
+        flash (image),
+        // The editor is still being built: the dialog runs from its constructor.
+        Script::once ("the pedal is back in normal mode and initialised", [&]
+        {
+            return f.stepsRun() == stepsSucceeding (10) && ProgressWorker::liveCount() == 0;
+        }),
+        Script::close<FirmwareUpdateDlg> ("close the dialog", 0),
+    }, 20000);
+
+    auto& editor = f.makeEditor();
+
+    EXPECT_FALSE (script.wasStuck()) << script.pendingStep();
+    EXPECT_EQ (f.programEnds, 0) << "closed once the pedal is back in normal mode";
+    EXPECT_EQ (f.access().initialisationsStarted(), 1);
+    EXPECT_EQ (editor.getDeviceType(), DeviceTypes::IrPedal);
+    EXPECT_EQ (editor.getFirmwareVersion(), "1.2");
+    EXPECT_EQ (editor.getDriveRoot(), EditorFixture::rootOf (*setup.pedal->normalMode()));
+    EXPECT_EQ (boxes.messages(), std::vector<juce::String> { TRANS ("Firmware update finish") });
+    EXPECT_TRUE (initialised (f));
+}
+
+TEST (FirmwareUpdateAction, AFailedRecoveryLeavesOneDialogAndClosingItEndsTheProgram)
+{
+    EditorFixture f;
+    NoWaits noWaits;
+    FlashableSetup setup (f, true);
+    setup.pedal->faults.noAckForChunk = 2;
+    const auto image = writeImage (setup, 1, 2, 300);
+
+    BoxAnswerer boxes;
+    Script script ({
+        flash (image),
+        Script::once ("the failure is told", [&] { return ! boxes.shown.empty(); }),
+        Script::close<FirmwareUpdateDlg> ("close the dialog", 0),
+    }, 20000);
+
+    f.makeEditor();
+
+    EXPECT_FALSE (script.wasStuck()) << script.pendingStep();
+    EXPECT_EQ (script.dialogsShown(), std::vector<std::string> { "firmware update" });
+    EXPECT_EQ (boxes.messages(), std::vector<juce::String> { TRANS ("Firmware update failed") });
+    EXPECT_EQ (f.programEnds, 1) << "still in its boot loader";
+}
+
+TEST (FirmwareUpdateAction, WithoutAPedalTheMenuEntryDoesNothing)
+{
+    EditorFixture f;
+    const auto pedal = plugIrPedal (f);
+    auto& editor = f.makeEditor();
+    ASSERT_TRUE (initialised (f));
+
+    Script script ({
+        Script::when<LauncherDlg> ("ask for the update while no pedal is there", [&] (auto& launcher)
+        {
+            menu (editor, ControlIds::firmwareUpdate);
+            ModalDialog::close (launcher, LauncherDlg::closedByUser);
+        }),
+    });
+
+    f.unplug (pedal);
+    f.deliverEvents();
+
+    EXPECT_FALSE (script.wasStuck()) << script.pendingStep();
+    EXPECT_EQ (script.dialogsShown(), std::vector<std::string> { "start screen" });
+}
+
+//==============================================================================
+class UpdateCheck : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        pedal = plugIrPedal (f);
+        f.makeEditor();
+        ASSERT_TRUE (initialised (f));
+        writeServices (f.setup->folder(), server.base());
+        f.access().firmwareVersion() = "1.2";
+    }
+
+    void TearDown() override { ServiceSettings::reload(); }
+
+    // Runs one check and answers its box with `answer`; the message shown.
+    BoxAnswerer::Shown check (const juce::String& answer = "Cancel")
+    {
+        BoxAnswerer boxes (answer);
+        menu (*f.editor, ControlIds::checkUpdate);
+        EXPECT_TRUE (boxes.waitFor (1));
+        return boxes.shown.empty() ? BoxAnswerer::Shown {} : boxes.shown[0];
+    }
+
+    EditorFixture f;
+    std::shared_ptr<sim::SimulatedPedal> pedal;
+    LocalWebServer server;
+};
+
+TEST_F (UpdateCheck, TellsWhatIsNewer)
+{
+    struct Case { const char* pedalFirmware; const char* app; const char* firmware; const char* message; };
+    const Case cases[] = {
+        { "1.2", "1.0.4", "1.3", "fm need to update" },
+        { "1.25", "1.0.4", "1.2", "app and firmware up to date" },
+        { "1.2", "1.0.5", "1.2", "soft need to update" },
+        { "1.2", "1.1.0", "2.0", "app and firmware need to update." },
+        { "1.2", "1.0.3", "1.1", "app and firmware up to date" },
+    };
+
+    for (const auto& c : cases)
+    {
+        f.access().firmwareVersion() = c.pedalFirmware;
+        server.serveText (appInfoPathIr, replyWith (c.app, c.firmware, server.base() + "/IR.zip"));
+
+        const auto shown = check();
+        EXPECT_EQ (shown.message, TRANS (c.message)) << c.message;
+        EXPECT_EQ (shown.title, "") << c.message;
+        EXPECT_EQ (f.editor->getLatestFirmware().version, c.firmware);
+        EXPECT_EQ (f.editor->getLatestApp().version, c.app);
+    }
+
+    EXPECT_EQ (server.requests(), std::vector<juce::String> (std::size (cases), appInfoPathIr));
+}
+
+TEST_F (UpdateCheck, OkOpensTheWebsite)
+{
+    RecordingOpener opener;
+    server.serveText (appInfoPathIr, replyWith ("1.0.5", "1.2", ""));
+
+    EXPECT_EQ (check ("OK").message, TRANS ("soft need to update"));
+    EXPECT_EQ (opener.link(), "https://www.example.com/");
+}
+
+TEST_F (UpdateCheck, AFailedCheckSaysSo)
+{
+    server.serveText (appInfoPathIr, "<html><body>Service Unavailable</body></html>", 503, "text/html");
+
+    const auto shown = check();
+    EXPECT_EQ (shown.title, TRANS ("Failed"));
+    EXPECT_EQ (shown.message, "Json_err!") << "the language files have no such entry";
+}
+
+// The firmware window stored is the one of the program's own app record, not of
+// a record that happens to carry the pedal's firmware version.
+TEST_F (UpdateCheck, StoresTheWindowOfThisProgramsVersion)
+{
+    server.serveText (appInfoPathIr,
+                      R"({"data":{"software":[{"version":"1.0.4","min_fmwr_ver":"1.1","max_fmwr_ver":"1.7"},)"
+                      R"({"version":"1.2","min_fmwr_ver":"0.1","max_fmwr_ver":"9.9"}],"firmware":[{"version":"1.2"}]}})");
+    check();
+
+    juce::String lowest, highest;
+    AppUtility::getInstance()->readFirmwareBounds (DeviceTypes::IrPedal, lowest, highest);
+    EXPECT_EQ (lowest, "1.1");
+    EXPECT_EQ (highest, "1.7");
+}
+
+TEST_F (UpdateCheck, ASecondCheckReplacesTheFirst)
+{
+    LocalWebServer::Response slow;
+    slow.body = textBytes (replyWith ("1.0.4", "1.3", ""));
+    slow.delayMs = 200;
+    server.serve (appInfoPathIr, slow);
+
+    BoxAnswerer boxes;
+    menu (*f.editor, ControlIds::checkUpdate);
+    menu (*f.editor, ControlIds::checkUpdate);
+    ASSERT_TRUE (boxes.waitFor (2));
+    runMessageLoopFor (50);
+
+    EXPECT_EQ (boxes.messages(), std::vector<juce::String> (2, TRANS ("fm need to update")));
+    EXPECT_EQ (server.requests().size(), 2u);
+}

@@ -1,0 +1,297 @@
+#include "UpdateTestSupport.h"
+
+#include <CJsonWork.h>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+using namespace UpdateTestSupport;
+
+namespace
+{
+    AppInfo::Records readOrFail (const juce::String& text, const juce::String& match)
+    {
+        const auto read = AppInfo::readReply (text.toStdString(), match);
+        EXPECT_TRUE (read.has_value()) << text;
+        return read.value_or (AppInfo::Records {});
+    }
+
+    ServiceSettings settingsWith (const juce::String& base, juce::StringArray hosts = {})
+    {
+        ServiceSettings s;
+        s.appInfoBase = base;
+        s.downloadHosts = hosts;
+        return s;
+    }
+
+    // What one version check handed to its callback.
+    struct CheckResult
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool called = false, ok = false;
+        AppInfo::Records records;
+        juce::Thread::ThreadID thread {};
+
+        static void callback (FirmwareInfo f, SoftwareInfo a, SoftwareInfo c, bool ok, void* context)
+        {
+            auto& self = *static_cast<CheckResult*> (context);
+            const std::lock_guard<std::mutex> lock (self.mutex);
+            self.records = { f, a, c };
+            self.ok = ok;
+            self.called = true;
+            self.thread = juce::Thread::getCurrentThreadId();
+            self.done.notify_all();
+        }
+
+        bool wait (int ms = 10000)
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+            return done.wait_for (lock, std::chrono::milliseconds (ms), [this] { return called; });
+        }
+    };
+}
+
+//==============================================================================
+TEST (AppInfoReply, TheMatchingEntryIsTheCurrentAppAndTheLastTheNewest)
+{
+    const auto r = readOrFail (exampleReply(), "1.0.4");
+
+    EXPECT_EQ (r.currentApp.version, "1.0.4");
+    EXPECT_EQ (r.currentApp.lowestFirmware, "1.1");
+    EXPECT_EQ (r.currentApp.highestFirmware, "1.8");
+    EXPECT_EQ (r.currentApp.description, "this one");
+    EXPECT_EQ (r.newestApp.version, "1.0.5");
+    EXPECT_EQ (r.newestApp.fileUrl, "https://appinfo.example.com/app-1.0.5.exe");
+    EXPECT_EQ (r.newestFirmware.version, "1.3");
+    EXPECT_EQ (r.newestFirmware.description, "c");
+
+    const auto none = readOrFail (exampleReply(), "1.0.9");
+    EXPECT_TRUE (none.currentApp.version.isEmpty());
+    EXPECT_EQ (none.newestApp.version, "1.0.5");
+}
+
+TEST (AppInfoReply, EdgeCasesOfTheSchema)
+{
+    struct Case { const char* what; const char* json; const char* match; bool ok; const char* current; const char* newest; const char* firmware; const char* newestDesc; };
+    const Case cases[] = {
+        { "empty firmware list", R"({"data":{"software":[{"version":"1.0.4"}],"firmware":[]}})", "1.0.4", true, "1.0.4", "1.0.4", "", "" },
+        { "no data at all", R"({"code":1})", "1.0.4", true, "", "", "", "" },
+        { "an entry without desc inherits it", R"({"data":{"software":[{"version":"1.0.3","desc":"kept"},{"version":"1.0.5"}]}})", "x", true, "", "1.0.5", "", "kept" },
+        { "a version given as a number", R"({"data":{"software":[{"version":1.5}],"firmware":[{"version":2.5}]}})", "1.5", true, "1.5", "1.5", "2.5", "" },
+        { "an HTML error page", "<html><body>502 Bad Gateway</body></html>", "1.0.4", false, "", "", "", "" },
+        { "broken JSON", R"({"data":{"software":[{"version":"1.0.4")", "1.0.4", false, "", "", "", "" },
+        { "data of the wrong kind", R"({"data":"none"})", "1.0.4", false, "", "", "", "" },
+        { "software of the wrong kind", R"({"data":{"software":{"version":"1.0.4"}}})", "1.0.4", false, "", "", "", "" },
+        { "a top level that is an array", R"([{"data":{}}])", "1.0.4", false, "", "", "", "" },
+        { "a firmware entry of the wrong kind", R"({"data":{"firmware":["1.2"]}})", "1.0.4", false, "", "", "", "" },
+        { "empty text", "", "1.0.4", false, "", "", "", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto read = AppInfo::readReply (c.json, c.match);
+        ASSERT_EQ (read.has_value(), c.ok) << c.what;
+
+        if (! read)
+            continue;
+
+        EXPECT_EQ (read->currentApp.version, c.current) << c.what;
+        EXPECT_EQ (read->newestApp.version, c.newest) << c.what;
+        EXPECT_EQ (read->newestFirmware.version, c.firmware) << c.what;
+        EXPECT_EQ (read->newestApp.description, c.newestDesc) << c.what;
+    }
+}
+
+TEST (AppInfoRequest, AddressByModelAndOnlyOverASafeTransport)
+{
+    struct Case { const char* base; DeviceType type; const char* address; };
+    const Case cases[] = {
+        { "https://appinfo.example.com", 3, "https://appinfo.example.com/app-info/public/index.php?s=/getProductByID/1" },
+        { "https://appinfo.example.com/", 2, "https://appinfo.example.com/app-info/public/index.php?s=/getProductByID/1" },
+        { "https://appinfo.example.com:8443", 0, "https://appinfo.example.com:8443/app-info/public/index.php?s=/getProductByID/2" },
+        { "https://appinfo.example.com", 1, "https://appinfo.example.com/app-info/public/index.php?s=/getProductByID/2" },
+        { "http://127.0.0.1:8080", 2, "http://127.0.0.1:8080/app-info/public/index.php?s=/getProductByID/1" },
+        { "https://appinfo.example.com", 4, "" },
+        { "https://appinfo.example.com", -1, "" },
+        { "http://appinfo.example.com", 2, "" },        // plain HTTP beyond this machine
+        { "ftp://appinfo.example.com", 2, "" },
+        { "file:///etc", 2, "" },
+        { "https://appinfo.example.com/other", 2, "" }, // a path of its own
+        { "https://user@appinfo.example.com", 2, "" },
+        { "", 2, "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (AppInfo::requestAddress (c.type, settingsWith (c.base)), c.address) << c.base << " type " << c.type;
+}
+
+TEST (AppInfoRequest, OnlyPlainVersionsBecomeFileNames)
+{
+    for (auto* good : { "1.2", "1", "10.0.1", "1.2.3.4", "0.99" })
+        EXPECT_TRUE (AppInfo::isPlainVersion (good)) << good;
+
+    for (auto* bad : { "", "../1.2", "1.2/../../x", "1..2", ".1", "1.", "1.2.3.4.5", "12345.1", "1.2 ", "1,2", "v1.2", "1.2\\x", "1.2%2F" })
+        EXPECT_FALSE (AppInfo::isPlainVersion (bad)) << bad;
+}
+
+TEST (AppInfoRequest, PackagesComeOnlyFromTheServiceHosts)
+{
+    const auto settings = settingsWith ("https://appinfo.example.com", { "cdn.example.net" });
+    struct Case { const char* url; bool allowed; };
+    const Case cases[] = {
+        { "https://appinfo.example.com/fw/IR_1.3.zip", true },
+        { "https://APPINFO.example.com/fw/IR_1.3.zip", true },
+        { "https://cdn.example.net:444/IR_1.3.zip", true },
+        { "http://appinfo.example.com/fw/IR_1.3.zip", false },    // plain HTTP
+        { "https://evil.example.org/IR_1.3.zip", false },
+        { "https://appinfo.example.com.evil.org/IR.zip", false },
+        { "https://appinfo.example.com@evil.org/IR.zip", false },
+        { "https://evil.org\\@appinfo.example.com/IR.zip", false },
+        { "file:///etc/passwd", false },
+        { "https://appinfo.example.com/a b.zip", false },
+        { "", false },
+        { "IR_1.3.zip", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (AppInfo::isAllowedDownload (c.url, settings), c.allowed) << c.url;
+
+    // Plain HTTP is allowed to this machine only.
+    const auto local = settingsWith ("http://127.0.0.1:8080");
+    EXPECT_TRUE (AppInfo::isAllowedDownload ("http://127.0.0.1:9/IR.zip", local));
+    EXPECT_FALSE (AppInfo::isAllowedDownload ("http://localhost/IR.zip", local)) << "another host name";
+}
+
+//==============================================================================
+class VersionCheck : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (server.isRunning());
+        writeConfig (program, "1.0", "2.0");
+        writeServices (program, server.base());
+    }
+
+    void TearDown() override
+    {
+        CJsonWork::connectionTimeoutMs = CJsonWork::defaultConnectionTimeoutMs;
+        ServiceSettings::reload();
+    }
+
+    std::pair<juce::String, juce::String> irWindow()
+    {
+        juce::String lo, hi;
+        AppUtility::getInstance()->readFirmwareBounds (DeviceTypes::IrPedal, lo, hi);
+        return { lo, hi };
+    }
+
+    // Runs one check and returns what its callback got.
+    bool check (DeviceType type, const juce::String& match, CheckResult& result)
+    {
+        CJsonWork work (type, match, &CheckResult::callback, &result);
+        work.startThread();
+        const auto called = result.wait();
+        EXPECT_NE (result.thread, juce::Thread::getCurrentThreadId());
+        return called;
+    }
+
+    TempProgramFolder program;
+    LocalWebServer server;
+};
+
+TEST_F (VersionCheck, TheExampleReplyStoresTheWindowOfThisProgramsVersion)
+{
+    server.serveText (appInfoPathIr, exampleReply());
+    CheckResult result;
+
+    ASSERT_TRUE (check (DeviceTypes::IrBootLoader, AppInfo::programVersion, result));
+    EXPECT_TRUE (result.ok);
+    EXPECT_EQ (result.records.currentApp.version, "1.0.4");
+    EXPECT_EQ (result.records.newestApp.version, "1.0.5");
+    EXPECT_EQ (result.records.newestFirmware.version, "1.3");
+    EXPECT_EQ (irWindow(), std::make_pair (juce::String ("1.1"), juce::String ("1.8")));
+    EXPECT_EQ (server.requests(), std::vector<juce::String> { appInfoPathIr });
+}
+
+TEST_F (VersionCheck, ServedCases)
+{
+    struct Case
+    {
+        const char* what;
+        DeviceType type;
+        int status; const char* body; const char* contentType; int delayMs;
+        bool ok; const char* newestFirmware; bool windowWritten;
+    };
+    const Case cases[] = {
+        { "the AC model asks for product 2", DeviceTypes::AcPedal, 200, R"({"data":{"firmware":[{"version":"1.4"}]}})", "application/json", 0, true, "1.4", false },
+        { "no entry matches: success, window kept", DeviceTypes::IrPedal, 200, R"({"data":{"software":[{"version":"1.0.9","min_fmwr_ver":"3.0","max_fmwr_ver":"4.0"}]}})", "application/json", 0, true, "", false },
+        { "a 404 whose body is JSON is read", DeviceTypes::IrPedal, 404, R"({"data":{"firmware":[{"version":"1.6"}]}})", "application/json", 0, true, "1.6", false },
+        { "a 500 error page", DeviceTypes::IrPedal, 500, "<html><h1>500</h1></html>", "text/html", 0, false, "", false },
+        { "an HTML page with 200", DeviceTypes::IrPedal, 200, "<!DOCTYPE html><html></html>", "text/html", 0, false, "", false },
+        { "broken JSON", DeviceTypes::IrPedal, 200, R"({"data":{"software":[)", "application/json", 0, false, "", false },
+        { "a slow reply within the time-out", DeviceTypes::IrPedal, 200, R"({"data":{"firmware":[{"version":"1.7"}]}})", "application/json", 300, true, "1.7", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        writeConfig (program, "1.0", "2.0");
+        server.serveText (DeviceTypes::isAc (c.type) ? appInfoPathAc : appInfoPathIr, c.body, c.status, c.contentType);
+
+        if (c.delayMs > 0)
+        {
+            LocalWebServer::Response slow;
+            slow.body = textBytes (c.body);
+            slow.delayMs = c.delayMs;
+            server.serve (appInfoPathIr, slow);
+        }
+
+        CheckResult result;
+        ASSERT_TRUE (check (c.type, AppInfo::programVersion, result)) << c.what;
+        EXPECT_EQ (result.ok, c.ok) << c.what;
+        EXPECT_EQ (result.records.newestFirmware.version, c.newestFirmware) << c.what;
+        EXPECT_EQ (irWindow(), std::make_pair (juce::String ("1.0"), juce::String ("2.0"))) << c.what;
+        EXPECT_EQ (server.requests().back(), DeviceTypes::isAc (c.type) ? appInfoPathAc : appInfoPathIr) << c.what;
+    }
+}
+
+TEST_F (VersionCheck, FailedRequestsGiveEmptyRecords)
+{
+    // A reply that stalls beyond the time-out.
+    CJsonWork::connectionTimeoutMs = 1000;
+    LocalWebServer::Response stalled;
+    stalled.body = textBytes (exampleReply());
+    stalled.delayMs = 2500;
+    server.serve (appInfoPathIr, stalled);
+
+    CheckResult slow;
+    ASSERT_TRUE (check (DeviceTypes::IrPedal, AppInfo::programVersion, slow));
+    EXPECT_FALSE (slow.ok);
+    EXPECT_TRUE (slow.records.newestFirmware.version.isEmpty());
+
+    // No model, no service, and a service address that is not allowed.
+    CheckResult noModel;
+    ASSERT_TRUE (check (DeviceTypes::NoPedal, AppInfo::programVersion, noModel));
+    EXPECT_FALSE (noModel.ok);
+
+    const auto before = server.requests().size();
+    writeServices (program, "http://appinfo.example.com");
+    CheckResult plainHttp;
+    ASSERT_TRUE (check (DeviceTypes::IrPedal, AppInfo::programVersion, plainHttp));
+    EXPECT_FALSE (plainHttp.ok);
+
+    juce::StreamingSocket unused;
+    ASSERT_TRUE (unused.createListener (0, "127.0.0.1"));
+    const auto closedPort = unused.getBoundPort();
+    unused.close();
+    writeServices (program, "http://127.0.0.1:" + juce::String (closedPort));
+    CheckResult unreachable;
+    ASSERT_TRUE (check (DeviceTypes::IrPedal, AppInfo::programVersion, unreachable));
+    EXPECT_FALSE (unreachable.ok);
+
+    EXPECT_EQ (server.requests().size(), before);
+    EXPECT_EQ (irWindow(), std::make_pair (juce::String ("1.0"), juce::String ("2.0")));
+}

@@ -1,0 +1,349 @@
+#include "UpdateDialogFixture.h"
+
+#include <ControlIds.h>
+#include <PedalCodes.h>
+#include <ScreenshotReference.h>
+
+using namespace UpdateTestSupport;
+
+namespace
+{
+    const juce::File references (KAVO_REFERENCE_DIR);
+}
+
+class UpdateDialog : public UpdateDialogFixture {};
+
+TEST_F (UpdateDialog, LayoutIdsAndStart)
+{
+    auto& d = makeDialog (DeviceTypes::IrPedal);
+
+    EXPECT_EQ (d.getBounds(), juce::Rectangle<int> (0, 0, 400, 200));
+    EXPECT_EQ (d.getPathEditor().getBounds(), juce::Rectangle<int> (10, 10, 320, 25));
+    EXPECT_EQ (d.getSelectButton().getBounds(), juce::Rectangle<int> (335, 10, 60, 25));
+    EXPECT_EQ (d.getUpdateBar().getBounds(), juce::Rectangle<int> (50, 50, 300, 20));
+    EXPECT_EQ (d.getUpdateButton().getBounds(), juce::Rectangle<int> (160, 80, 80, 30));
+    EXPECT_EQ (d.getDownloadBar().getBounds(), juce::Rectangle<int> (50, 140, 300, 20));
+    EXPECT_EQ (d.getNoFileLabel().getBounds(), juce::Rectangle<int> (30, 170, 130, 20));
+    EXPECT_EQ (d.getDownloadButton().getBounds(), juce::Rectangle<int> (280, 170, 100, 25));
+
+    EXPECT_EQ (d.getSelectButton().getComponentID(), ControlIds::firmwareLoadButton);
+    EXPECT_EQ (d.getUpdateButton().getComponentID(), ControlIds::firmwareUpdateButton);
+    EXPECT_EQ (d.getDownloadButton().getComponentID(), ControlIds::firmwareDownloadButton);
+    EXPECT_EQ (d.getDownloadButton().getButtonText(), "Download");
+    EXPECT_FALSE (d.getUpdateBar().isVisible());
+    EXPECT_FALSE (d.getDownloadBar().isVisible());
+    EXPECT_TRUE (idle());
+}
+
+TEST_F (UpdateDialog, LooksAsDrawnInBothLanguages)
+{
+    for (auto language : { InterfaceSetup::Language::english, InterfaceSetup::Language::chinese })
+    {
+        setup->writeConfig (language);
+        setup->installLookAndFeel();
+        FirmwareUpdateDlg d (DeviceTypes::IrPedal, &running);
+        d.getPathEditor().setText ("/home/guitarist/IR_1.3.bin");
+        const auto shot = d.createComponentSnapshot (d.getLocalBounds(), false, 1.0f);
+        const auto name = juce::String ("firmware_dialog_") + (language == InterfaceSetup::Language::chinese ? "cn" : "en");
+        EXPECT_TRUE (ScreenshotReference::matches (shot, name, references, 1)) << name;
+        // The button texts are drawn.
+        EXPECT_GT (ScreenshotReference::inkIn (shot, { 285, 172, 90, 20 }, shot.getPixelAt (281, 171)), 0.02) << name;
+    }
+}
+
+TEST_F (UpdateDialog, UpdateWithoutAPathAsksForAFile)
+{
+    auto& d = makeDialog (DeviceTypes::IrPedal);
+    BoxAnswerer boxes;
+
+    click (d.getUpdateButton());
+    ASSERT_TRUE (boxes.waitFor (1));
+
+    EXPECT_EQ (boxes.shown[0].title, TRANS ("Err"));
+    EXPECT_EQ (boxes.shown[0].message, TRANS ("Select_file_first"));
+    EXPECT_TRUE (idle());
+    EXPECT_FALSE (d.getDownloadBar().isVisible());
+}
+
+TEST_F (UpdateDialog, ImagesThatAreNotAcceptedAreRefusedBeforeAnythingIsSent)
+{
+    plug (false, false);
+    struct Case { const char* what; std::vector<std::uint8_t> bytes; };
+    const Case cases[] = {
+        { "an AC image for the IR pedal", sim::makeFirmwareImage (true, 1, 3, 100) },
+        { "a header without payload", sim::makeFirmwareImage (false, 1, 3, 0) },
+        { "a version outside the window", sim::makeFirmwareImage (false, 2, 1, 100) },
+        { "shorter than a header", std::vector<std::uint8_t> (47, 1) },
+    };
+
+    auto& d = makeDialog (DeviceTypes::IrPedal);
+
+    for (const auto& c : cases)
+    {
+        BoxAnswerer boxes;
+        d.getPathEditor().setText (writeImage ("image.bin", c.bytes).getFullPathName());
+        click (d.getUpdateButton());
+        ASSERT_TRUE (boxes.waitFor (1)) << c.what;
+
+        EXPECT_EQ (boxes.shown[0].message, TRANS ("Load_file_not_match_to_download")) << c.what;
+        EXPECT_TRUE (idle()) << c.what;
+    }
+
+    runMessageLoopFor (20);
+    EXPECT_TRUE (pedalUntouched());
+    EXPECT_TRUE (transferStates.empty());
+}
+
+TEST_F (UpdateDialog, OkInTheRefusalOpensTheWebsite)
+{
+    RecordingOpener opener;
+    auto& d = makeDialog (DeviceTypes::IrPedal);
+    BoxAnswerer boxes ("OK");
+
+    d.getPathEditor().setText (program().file ("missing.bin").getFullPathName());
+    click (d.getUpdateButton());
+    ASSERT_TRUE (boxes.waitFor (1));
+    EXPECT_EQ (opener.link(), "https://www.example.com/");
+}
+
+TEST_F (UpdateDialog, ALocalImageFlashesAPedalInNormalMode)
+{
+    plug (false, false);
+    auto& d = makeDialog (DeviceTypes::IrPedal);
+    BoxAnswerer boxes;
+
+    // The flag is up for the whole transfer, also while the boot loader talks.
+    std::vector<bool> flagDuringExchanges;
+    pedal->bootLoader()->beforeRead = [this, &flagDuringExchanges] { flagDuringExchanges.push_back (running); };
+
+    const auto image = sim::makeFirmwareImage (false, 1, 3, 1000);
+    d.getPathEditor().setText (writeImage ("IR_1.3.bin", image).getFullPathName());
+    click (d.getUpdateButton());
+
+    ASSERT_TRUE (transferEnded());
+    ASSERT_TRUE (boxes.waitFor (1));
+    EXPECT_EQ (boxes.shown[0].message, TRANS ("Firmware update finish"));
+    EXPECT_EQ (boxes.shown[0].title, "");
+    EXPECT_EQ (transferStates, (std::vector<bool> { true, false }));
+    EXPECT_FALSE (running.load());
+    EXPECT_FALSE (flagDuringExchanges.empty());
+    EXPECT_EQ (std::count (flagDuringExchanges.begin(), flagDuringExchanges.end(), false), 0);
+    EXPECT_TRUE (idle());
+    EXPECT_EQ (d.getUpdateProgress(), 1.0);
+    EXPECT_EQ (d.getChunkTotal(), 50);
+    EXPECT_EQ (pedal->flashedBytes(), std::vector<std::uint8_t> (image.begin() + 48, image.end()));
+    EXPECT_EQ (pedal->mode(), sim::FlashablePedal::Mode::normal);
+    EXPECT_EQ (pedal->normalMode()->firmwareVersionData, (std::vector<std::uint8_t> { 3, 1 }));
+    EXPECT_FALSE (PedalSession::getInstance()->isOpen());
+}
+
+TEST_F (UpdateDialog, EveryFaultOfThePedalEndsInUpdateFailed)
+{
+    struct Case { const char* what; std::function<void (sim::FlashablePedal&)> inject; bool inBootLoader; };
+    const Case cases[] = {
+        { "no BootIdentifyOk", [] (auto& p) { p.faults.noIdentifyOk = true; }, true },
+        { "erase time-out", [] (auto& p) { p.faults.eraseTimesOut = true; }, true },
+        { "no acknowledgement of chunk 3", [] (auto& p) { p.faults.noAckForChunk = 3; }, false },
+        { "unplugged in the middle", [] (auto& p) { p.faults.unplugAfterChunks = 10; }, false },
+        { "never back after EnterBootLoader", [] (auto& p) { p.faults.neverComesBack = true; }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        sim::SimulatedBus::instance().reset();
+        transferStates.clear();
+        plug (false, c.inBootLoader);
+        c.inject (*pedal);
+        auto& d = makeDialog (c.inBootLoader ? DeviceTypes::IrBootLoader : DeviceTypes::IrPedal);
+        BoxAnswerer boxes;
+
+        d.getPathEditor().setText (writeImage ("IR_1.3.bin", sim::makeFirmwareImage (false, 1, 3, 400)).getFullPathName());
+        click (d.getUpdateButton());
+
+        ASSERT_TRUE (transferEnded()) << c.what;
+        ASSERT_TRUE (boxes.waitFor (1)) << c.what;
+        EXPECT_EQ (boxes.messages(), std::vector<juce::String> { TRANS ("Firmware update failed") }) << c.what;
+        EXPECT_FALSE (running.load()) << c.what;
+        EXPECT_FALSE (PedalSession::getInstance()->isOpen()) << c.what;
+        EXPECT_TRUE (idle()) << c.what;
+        EXPECT_EQ (pedal->updatesFinished(), 0) << c.what;
+    }
+}
+
+//==============================================================================
+class PackageDownload : public UpdateDialogFixture
+{
+protected:
+    void serveNewestFirmware (const juce::String& version, const juce::String& fileUrl)
+    {
+        server.serveText (appInfoPathIr, replyWith ("1.0.4", version, fileUrl));
+    }
+
+    juce::String packageUrl (const juce::String& name = "IR_1.3.zip") const { return server.base() + "/packages/" + name; }
+
+    juce::File package (const juce::String& version = "1.3") const { return program().file ("IR_firmware_" + version + ".zip"); }
+    juce::File unpacked (const juce::String& version = "1.3") const { return program().file ("IR_firmware_" + version); }
+};
+
+TEST_F (PackageDownload, TheNewestPackageIsDownloadedUnpackedAndFlashed)
+{
+    plug (false, false);
+    const auto image = sim::makeFirmwareImage (false, 1, 3, 600);
+    serveNewestFirmware ("1.3", packageUrl());
+    server.serveBytes ("/packages/IR_1.3.zip", zipOf ({ { "readme.txt", textBytes ("notes") },
+                                                         { "fw/IR_1.3.bin", bytesOf (image) } }));
+
+    auto& d = makeDialog (DeviceTypes::IrPedal);
+    BoxAnswerer boxes;
+    click (d.getDownloadButton());
+
+    ASSERT_TRUE (transferEnded());
+    ASSERT_TRUE (boxes.waitFor (1));
+    EXPECT_EQ (boxes.messages(), std::vector<juce::String> { TRANS ("Firmware update finish") });
+    EXPECT_EQ (server.requests(), (std::vector<juce::String> { appInfoPathIr, "/packages/IR_1.3.zip" }));
+    EXPECT_TRUE (package().existsAsFile());
+    EXPECT_EQ (d.getPathEditor().getText(), unpacked().getFullPathName() + "/fw/IR_1.3.bin");
+    EXPECT_TRUE (d.getDownloadBar().isVisible());
+    EXPECT_EQ (d.getDownloadProgress(), 1.0);
+    EXPECT_EQ (pedal->normalMode()->firmwareVersionData, (std::vector<std::uint8_t> { 3, 1 }));
+    EXPECT_TRUE (idle());
+}
+
+TEST_F (PackageDownload, FailuresShowAClearMessageAndUnpackNothing)
+{
+    juce::StreamingSocket unused;
+    ASSERT_TRUE (unused.createListener (0, "127.0.0.1"));
+    const auto closedPort = unused.getBoundPort();
+    unused.close();
+
+    LocalWebServer::Response cutOff;
+    cutOff.body = zipOf ({ { "fw/IR_1.3.bin", bytesOf (sim::makeFirmwareImage (false, 1, 3, 600)) } });
+    cutOff.claimedLength = (juce::int64) cutOff.body.getSize() + 5000;
+    cutOff.contentType = "application/zip";
+
+    struct Case
+    {
+        const char* what;
+        juce::String version, url;
+        std::function<void()> serve;
+        const char* message;
+        bool packageRequested;
+    };
+    const Case cases[] = {
+        { "the package is missing (404)", "1.3", packageUrl(), [] {}, "Json_err", true },
+        { "the download is cut off", "1.3", packageUrl(), [&] { server.serve ("/packages/IR_1.3.zip", cutOff); }, "Json_err", true },
+        { "the server fails (500)", "1.3", packageUrl(), [&] { server.serveText ("/packages/IR_1.3.zip", "oops", 500, "text/plain"); }, "Json_err", true },
+        { "no connection for the download", "1.3", "http://127.0.0.1:" + juce::String (closedPort) + "/IR_1.3.zip", [] {}, "Json_err", false },
+        { "a package on another host", "1.3", "https://evil.example.org/IR_1.3.zip", [] {}, "Json_err", false },
+        { "a version that is a path", "../../evil", packageUrl(), [] {}, "Json_err", false },
+        { "a version outside the window", "2.5", packageUrl ("IR_2.5.zip"), [] {}, "not_match_software", false },
+        { "a hostile package", "1.3", packageUrl(),
+          [&] { server.serveBytes ("/packages/IR_1.3.zip", zipOf ({ { "../escaped.bin", bytesOf (sim::makeFirmwareImage (false, 1, 3, 60)) } })); },
+          "Load_file_not_match_to_download", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        server.serve ("/packages/IR_1.3.zip", LocalWebServer::Response { 404, textBytes ("<html>gone</html>"), "text/html" });
+        c.serve();
+        serveNewestFirmware (c.version, c.url);
+        package().deleteFile();
+        unpacked().deleteRecursively();
+
+        // An older package of the same name must not be taken for a failed download.
+        package().replaceWithData (zipOf ({ { "old.bin", bytesOf (sim::makeFirmwareImage (false, 1, 2, 60)) } }).getData(), 100);
+
+        const auto before = server.requests().size();
+        auto& d = makeDialog (DeviceTypes::IrPedal);
+        BoxAnswerer boxes;
+        click (d.getDownloadButton());
+
+        ASSERT_TRUE (boxes.waitFor (1)) << c.what;
+        EXPECT_EQ (boxes.shown[0].message, TRANS (c.message)) << c.what;
+        runMessageLoopFor (20);
+        EXPECT_TRUE (idle()) << c.what;
+        EXPECT_TRUE (d.getDownloadBar().isVisible()) << c.what;
+        EXPECT_TRUE (transferStates.empty()) << c.what;
+        EXPECT_FALSE (unpacked().getChildFile ("old.bin").exists()) << c.what;
+        EXPECT_FALSE (program().folder().getParentDirectory().getChildFile ("escaped.bin").exists()) << c.what;
+
+        const auto requested = server.requests().size() - before;
+        EXPECT_EQ (requested, c.packageRequested ? 2u : 1u) << c.what;
+        dialog = nullptr;
+    }
+}
+
+TEST_F (PackageDownload, AnUnreachableServiceIsAFailedCheck)
+{
+    writeServices (program(), "http://127.0.0.1:1");
+    auto& d = makeDialog (DeviceTypes::IrPedal);
+    BoxAnswerer boxes;
+    click (d.getDownloadButton());
+
+    ASSERT_TRUE (boxes.waitFor (1));
+    EXPECT_EQ (boxes.shown[0].title, TRANS ("Failed"));
+    EXPECT_EQ (boxes.shown[0].message, TRANS ("Json_err"));
+    EXPECT_TRUE (idle());
+    EXPECT_TRUE (d.getDownloadBar().isVisible());
+}
+
+namespace
+{
+    template <typename Type>
+    Type* findChild (juce::Component& parent, std::function<bool (Type&)> matches = [] (Type&) { return true; })
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* c = dynamic_cast<Type*> (child); c != nullptr && matches (*c))
+                return c;
+
+            if (auto* found = findChild<Type> (*child, matches))
+                return found;
+        }
+
+        return nullptr;
+    }
+}
+
+TEST_F (UpdateDialog, SelectPutsTheChosenImageIntoThePath)
+{
+    auto& d = makeDialog (DeviceTypes::IrPedal);
+    const auto image = writeImage ("IR_1.3.bin", sim::makeFirmwareImage (false, 1, 3, 100));
+
+    click (d.getSelectButton());
+    juce::FileChooserDialogBox* chooser = nullptr;
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return (chooser = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent())) != nullptr; }));
+    EXPECT_EQ (chooser->getName(), TRANS ("Select_firmware_file"));
+
+    auto* browser = findChild<juce::FileBrowserComponent> (*chooser);
+    ASSERT_NE (browser, nullptr);
+    browser->setRoot (image.getParentDirectory());
+    browser->setFileName (image.getFileName());
+
+    auto* open = findChild<juce::TextButton> (*chooser, [] (juce::TextButton& b) { return b.getButtonText() == TRANS ("Open"); });
+    ASSERT_NE (open, nullptr);
+    open->triggerClick();
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return d.getPathEditor().getText().isNotEmpty(); }));
+    EXPECT_EQ (d.getPathEditor().getText(), image.getFullPathName());
+    EXPECT_TRUE (idle());
+}
+
+TEST_F (UpdateDialog, ClosingDuringATransferWaitsForItAndFreesThePedal)
+{
+    plug (false, true);
+    // A slow pedal: the transfer is still going when the dialog goes.
+    pedal->bootLoader()->beforeRead = [] { juce::Thread::sleep (1); };
+    auto& d = makeDialog (DeviceTypes::IrBootLoader);
+
+    d.getPathEditor().setText (writeImage ("IR_1.3.bin", sim::makeFirmwareImage (false, 1, 3, 2000)).getFullPathName());
+    click (d.getUpdateButton());
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return running.load(); }));
+
+    dialog = nullptr;
+
+    EXPECT_EQ (pedal->updatesFinished(), 1) << "the transfer was allowed to finish";
+    EXPECT_FALSE (running.load());
+    EXPECT_EQ (transferStates, (std::vector<bool> { true, false })) << "the pedal is handed back";
+    runMessageLoopFor (20); // the transfer's message finds no dialog
+}

@@ -1,0 +1,180 @@
+#include "FirmwarePackage.h"
+#include "AppInfo.h"
+
+#include <SafeFileWriter.h>
+
+#include <memory>
+
+namespace
+{
+    bool isDirectoryEntry (const juce::String& name) { return name.endsWithChar ('/'); }
+
+    juce::Result readEntry (juce::ZipFile& zip, int index, juce::int64& budget, juce::MemoryBlock& out)
+    {
+        std::unique_ptr<juce::InputStream> stream (zip.createStreamForEntry (index));
+
+        if (stream == nullptr)
+            return juce::Result::fail ("an entry of the package cannot be read");
+
+        juce::MemoryOutputStream bytes (out, false);
+        char buffer[16384];
+
+        for (;;)
+        {
+            const auto got = stream->read (buffer, (int) sizeof (buffer));
+
+            if (got <= 0)
+                break;
+
+            budget -= got;
+
+            if (budget < 0)
+                return juce::Result::fail ("the package unpacks to more than a firmware package ever holds");
+
+            bytes.write (buffer, (size_t) got);
+        }
+
+        bytes.flush();
+        return juce::Result::ok();
+    }
+
+    FirmwarePackage::Unpacked refuse (const juce::String& why)
+    {
+        return { juce::Result::fail (why), {} };
+    }
+
+    // Checks every entry and inflates them all within the bound; `folder` empty writes nothing.
+    FirmwarePackage::Unpacked unpackZip (juce::ZipFile& zip, const juce::File& folder)
+    {
+        const auto count = zip.getNumEntries();
+
+        if (count > FirmwarePackage::maxEntries)
+            return refuse ("the package holds too many entries");
+
+        // Every entry is looked at before anything is written.
+        for (int i = 0; i < count; ++i)
+        {
+            const auto* entry = zip.getEntry (i);
+
+            if (entry == nullptr || entry->isSymbolicLink || ! FirmwarePackage::isSafeEntryName (entry->filename))
+                return refuse ("the package holds an entry that would leave its folder");
+        }
+
+        std::vector<juce::MemoryBlock> contents ((size_t) count);
+        auto budget = FirmwarePackage::maxUnpackedBytes;
+
+        for (int i = 0; i < count; ++i)
+            if (! isDirectoryEntry (zip.getEntry (i)->filename))
+                if (auto read = readEntry (zip, i, budget, contents[(size_t) i]); read.failed())
+                    return { read, {} };
+
+        juce::String imageName;
+
+        for (int i = 0; i < count && imageName.isEmpty(); ++i)
+            if (const auto& name = zip.getEntry (i)->filename; ! isDirectoryEntry (name) && name.contains (".bin"))
+                imageName = name;
+
+        if (imageName.isEmpty())
+            return refuse ("the package holds no firmware image");
+
+        if (folder == juce::File())
+            return { juce::Result::ok(), {} };
+
+        if (! folder.createDirectory())
+            return refuse ("the package's folder cannot be made");
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& name = zip.getEntry (i)->filename;
+            const auto target = folder.getChildFile (name);
+
+            if (! target.isAChildOf (folder))
+                return refuse ("the package holds an entry that would leave its folder");
+
+            if (isDirectoryEntry (name))
+            {
+                target.createDirectory();
+                continue;
+            }
+
+            if (! target.getParentDirectory().createDirectory())
+                return refuse ("a folder of the package cannot be made");
+
+            if (auto written = SafeFileWriter::replaceWithData (target, contents[(size_t) i]); written.failed())
+                return { written, {} };
+        }
+
+        const auto imagePath = folder.getFullPathName() + "/" + imageName;
+
+        if (! juce::File (imagePath).isAChildOf (folder))
+            return refuse ("the package's image lies outside its folder");
+
+        return { juce::Result::ok(), imagePath };
+    }
+}
+
+namespace FirmwarePackage
+{
+    juce::String packageFileName (DeviceType type, const juce::String& version)
+    {
+        if (! AppInfo::isPlainVersion (version))
+            return {};
+
+        const juce::String prefix = DeviceTypes::isAc (type) ? "AC" : DeviceTypes::isIr (type) ? "IR" : "";
+        return prefix + "_firmware_" + version + ".zip";
+    }
+
+    bool isSafeEntryName (const juce::String& name)
+    {
+        if (name.isEmpty() || name.startsWithChar ('/') || name.containsAnyOf ("\\:"))
+            return false;
+
+        for (auto c : name)
+            if (c < ' ' || c == 0x7f)
+                return false;
+
+        juce::StringArray parts;
+        parts.addTokens (isDirectoryEntry (name) ? name.dropLastCharacters (1) : name, "/", {});
+
+        for (const auto& part : parts)
+            if (part.isEmpty() || part == "." || part == "..")
+                return false;
+
+        return ! parts.isEmpty();
+    }
+
+    Unpacked unpack (const juce::File& package, const juce::File& folder)
+    {
+        // What an earlier package of this name left is never taken for this one.
+        if (folder != juce::File())
+            folder.deleteRecursively();
+
+        if (! package.existsAsFile())
+            return refuse ("the package is missing");
+
+        juce::FileInputStream stream (package);
+
+        if (! stream.openedOk())
+            return refuse ("the package cannot be read");
+
+        juce::ZipFile zip (stream);
+        return unpackZip (zip, folder);
+    }
+
+    juce::Result checkInMemory (const void* data, size_t size)
+    {
+        juce::MemoryInputStream stream (data, size, false);
+        juce::ZipFile zip (stream);
+        return unpackZip (zip, juce::File()).result;
+    }
+
+    Unpacked unpackFromMemory (const void* data, size_t size, const juce::File& folder)
+    {
+        if (folder != juce::File())
+            folder.deleteRecursively();
+
+        juce::MemoryInputStream stream (data, size, false);
+        juce::ZipFile zip (stream);
+        return unpackZip (zip, folder);
+    }
+}

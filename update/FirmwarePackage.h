@@ -1,0 +1,42 @@
+#pragma once
+
+#include <DeviceType.h>
+
+#include <juce_core/juce_core.h>
+
+// Firmware packages: ZIP archives that hold a firmware image (".bin") and
+// perhaps other files. Plain functions over files and bytes.
+//
+// A package is unpacked into a folder of its own, removed first, and only when
+// every entry is safe: a plain relative name (no leading "/", no "..", "." or
+// empty part, no backslash, no colon, no control character), not a link, and
+// all entries together within maxUnpackedBytes (counted as they are inflated,
+// whatever the archive claims). Otherwise nothing is written.
+namespace FirmwarePackage
+{
+    constexpr juce::int64 maxUnpackedBytes = 16 * 1024 * 1024;
+    constexpr int maxEntries = 256;
+
+    // "AC_firmware_1.2.zip" or "IR_firmware_1.2.zip" (empty prefix for another
+    // type); empty when the version is not a plain version.
+    juce::String packageFileName (DeviceType type, const juce::String& version);
+
+    bool isSafeEntryName (const juce::String& name);
+
+    struct Unpacked
+    {
+        juce::Result result = juce::Result::ok();
+        // The folder, "/" and the name of the first entry whose name contains
+        // ".bin"; empty when there is none or the package was refused.
+        juce::String imagePath;
+    };
+
+    Unpacked unpack (const juce::File& package, const juce::File& folder);
+
+    // The same over a package in memory.
+    Unpacked unpackFromMemory (const void* data, size_t size, const juce::File& folder);
+
+    // Every check of the unpacking over a package in memory, each entry
+    // inflated within the bound, and nothing written: the entry point for fuzzing.
+    juce::Result checkInMemory (const void* data, size_t size);
+}
