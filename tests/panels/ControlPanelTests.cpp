@@ -113,6 +113,47 @@ TEST_F (ChineseControlPanelTest, TheTitleMovesLeftAndEveryButtonTakesTheChineseP
     }
 }
 
+// Each picture button shows its normal picture, its "hovering" one under the
+// pointer, and its "click" one while pressed or, for the mode buttons, while lit.
+TEST_F (ControlPanelTest, PictureButtonsShowTheirThreePictures)
+{
+    SimulatedUser user (panel);
+
+    auto looksLike = [] (PictureButton& button, const juce::String& path)
+    {
+        // The pictures are the buttons' size: drawn one to one.
+        const auto shot = button.createComponentSnapshot (button.getLocalBounds(), false, 1.0f);
+        const auto picture = PanelPictures::load (path);
+
+        if (picture.getBounds() != shot.getBounds())
+            return ::testing::AssertionFailure() << path << " is " << picture.getBounds().toString();
+
+        for (int y = 0; y < shot.getHeight(); ++y)
+            for (int x = 0; x < shot.getWidth(); ++x)
+                if (std::abs (shot.getPixelAt (x, y).getAlpha() - picture.getPixelAt (x, y).getAlpha()) > 2
+                    || std::abs (shot.getPixelAt (x, y).getBrightness() - picture.getPixelAt (x, y).getBrightness()) > 0.02f)
+                    return ::testing::AssertionFailure() << path << " differs at " << x << ", " << y;
+
+        return ::testing::AssertionSuccess();
+    };
+
+    for (auto* button : { &panel.getSaveButton(), &panel.getImportButton(), &panel.getExportButton(),
+                          &panel.getEgtButton(), &panel.getAgtButton() })
+    {
+        EXPECT_TRUE (looksLike (*button, button->getNormalPath()));
+        user.hover (*button);
+        EXPECT_TRUE (looksLike (*button, button->getOverPath()));
+        user.press (*button);
+        EXPECT_TRUE (looksLike (*button, button->getDownPath()));
+        user.release (*button);
+        user.hover (panel.getVolumeTitleLabel());
+    }
+
+    panel.setMode (ControlPanel::electricMode);
+    EXPECT_TRUE (looksLike (panel.getEgtButton(), panel.getEgtButton().getDownPath())) << "lit";
+    EXPECT_TRUE (looksLike (panel.getAgtButton(), panel.getAgtButton().getNormalPath()));
+}
+
 // The mode of a preset comes from the pedal's file unchecked: only 0 and 1 light a button.
 TEST_F (ControlPanelTest, OnlyTheTwoKnownModesLightAModeButtonAndNoneReports)
 {

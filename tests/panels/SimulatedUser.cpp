@@ -81,6 +81,26 @@ void SimulatedUser::doubleClick (juce::Component& target)
     settle();
 }
 
+void SimulatedUser::hover (juce::Component& target)
+{
+    tick (gestureGapMs);
+    send (target, target.getLocalBounds().getCentre().toFloat(), {});
+    settle();
+}
+
+void SimulatedUser::press (juce::Component& target)
+{
+    hover (target);
+    send (target, target.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::leftButtonModifier);
+    settle();
+}
+
+void SimulatedUser::release (juce::Component& target)
+{
+    send (target, target.getLocalBounds().getCentre().toFloat(), {});
+    settle();
+}
+
 void SimulatedUser::drag (juce::Component& target, const juce::Array<juce::Point<float>>& path)
 {
     if (path.isEmpty())

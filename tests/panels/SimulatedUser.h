@@ -25,6 +25,10 @@ public:
     void click (juce::Component& target, juce::Point<float> at,
                 juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier);
     void doubleClick (juce::Component& target);
+    // The pointer moved over the target's centre; a button pressed there, and released.
+    void hover (juce::Component& target);
+    void press (juce::Component& target);
+    void release (juce::Component& target);
     // Presses at the first point, moves through the others and releases at the last.
     void drag (juce::Component& target, const juce::Array<juce::Point<float>>& path);
     // The wheel turned by deltaY over the target's centre: up positive, down negative.
