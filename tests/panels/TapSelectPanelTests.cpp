@@ -181,6 +181,14 @@ TEST (TapSelectPanel, AChoiceThatTheOtherRoleHasIsSetBackAndThePreviousReportedA
         EXPECT_EQ (bar.panel.getHoldBox (c.ac).getText(), c.holdText) << c.text;
         EXPECT_EQ (MenuDriver::shownMenu(), nullptr);
     }
+
+    // A drop-down opened and dismissed changes and reports nothing.
+    user.click (bar.panel.getTapBox (true));
+    ASSERT_TRUE (runMessageLoopUntil ([] { return MenuDriver::shownMenu() != nullptr; }, 2000));
+    MenuDriver::dismiss();
+    EXPECT_EQ (bar.log.take(), Reports {});
+    EXPECT_EQ (bar.panel.getTapBox (true).getText(), "Mode");
+    EXPECT_EQ (MenuDriver::shownMenu(), nullptr);
 }
 
 TEST (TapSelectPanel, TheFirmwareLabelReadsTheTranslationAndTheVersion)
