@@ -81,18 +81,18 @@ void SimulatedUser::doubleClick (juce::Component& target)
     settle();
 }
 
+// Hovering and pressing leave the message loop alone: what they change is
+// there at once, and a test looks at it before other events can come between.
 void SimulatedUser::hover (juce::Component& target)
 {
     tick (gestureGapMs);
     send (target, target.getLocalBounds().getCentre().toFloat(), {});
-    settle();
 }
 
 void SimulatedUser::press (juce::Component& target)
 {
     hover (target);
     send (target, target.getLocalBounds().getCentre().toFloat(), juce::ModifierKeys::leftButtonModifier);
-    settle();
 }
 
 void SimulatedUser::release (juce::Component& target)
