@@ -100,14 +100,12 @@ void DefaultLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int, int)
     g.fillAll (juce::Colour (0xff3c3c3d));
 }
 
-void DefaultLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+void DefaultLookAndFeel::getIdealPopupMenuItemSize (const juce::String&, bool isSeparator, int,
                                                     int& idealWidth, int& idealHeight)
 {
+    // A separator keeps the size the menu gives it (80 x 16).
     if (isSeparator)
-    {
-        LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
         return;
-    }
 
     idealWidth = 150;
     idealHeight = 25;

@@ -39,7 +39,8 @@ public:
 
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
     juce::Font getPopupMenuFont() override;
-    // Every item but a separator is 150 x 25, whatever its text.
+    // Every item but a separator is 150 x 25, whatever its text; a separator
+    // keeps the size the menu gives it.
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                     int& idealWidth, int& idealHeight) override;
 

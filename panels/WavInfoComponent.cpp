@@ -1,21 +1,167 @@
 #include "WavInfoComponent.h"
 
-WavInfoComponent::WavInfoComponent() = default;
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+    constexpr int samplesPerThumbnailSample = 4;
+    const juce::Rectangle<int> waveformArea { 32, 71, 255, 82 };
+    constexpr int infoHeight = 19, infoSmallest = 14;
+    // As many as a WAV header can state.
+    constexpr int maxChannels = 65535;
+
+    // The file name of a path without its last four characters (".wav").
+    juce::String irNameOf (const juce::String& path)
+    {
+        return path.fromLastOccurrenceOf ("/", false, false).dropLastCharacters (4);
+    }
+
+    // A header may claim any length: no more samples than the bytes can hold are read.
+    juce::int64 samplesHeldBy (const juce::AudioFormatReader& reader, size_t byteCount)
+    {
+        const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) reader.bitsPerSample / 8;
+        const auto held = (juce::int64) byteCount / juce::jmax ((juce::int64) 1, bytesPerFrame);
+        return juce::jlimit ((juce::int64) 0, held, reader.lengthInSamples);
+    }
+}
+
+WavInfoComponent::WavInfoComponent()
+    : infoLookAndFeel (infoHeight, infoSmallest)
+{
+    formatManager.registerBasicFormats();
+    thumbnail = std::make_unique<juce::AudioThumbnail> (samplesPerThumbnailSample, formatManager, thumbnailCache);
+
+    for (auto* label : { &titleLabel, &infoLabel })
+    {
+        label->setColour (juce::Label::textColourId, juce::Colours::white);
+        label->setJustificationType (juce::Justification::topLeft);
+        addAndMakeVisible (*label);
+    }
+
+    titleLabel.setLookAndFeel (&titleLookAndFeel);
+    infoLabel.setLookAndFeel (&infoLookAndFeel);
+}
+
+WavInfoComponent::~WavInfoComponent()
+{
+    titleLabel.setLookAndFeel (nullptr);
+    infoLabel.setLookAndFeel (nullptr);
+}
+
+WavInfoComponent::FileBytes WavInfoComponent::readIrFile (const juce::String& path)
+{
+    FileBytes result;
+
+    // The name itself, not what a link points to: links, folders, devices and
+    // pipes count as no file. Opened without blocking (a pipe would wait for a
+    // writer) and checked again once open, in case the name changed meanwhile.
+    struct stat info {};
+
+    if (path.isEmpty() || ::lstat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return result;
+
+    if (info.st_size > maxFileBytes)
+    {
+        result.state = FileState::tooLarge;
+        return result;
+    }
+
+    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+
+    if (fd < 0)
+        return result;
+
+    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
+    {
+        // One byte more than allowed tells a file that grew past the limit.
+        result.bytes.setSize ((size_t) maxFileBytes + 1);
+        size_t filled = 0;
+
+        while (filled < result.bytes.getSize())
+        {
+            const auto got = ::read (fd, static_cast<char*> (result.bytes.getData()) + filled, result.bytes.getSize() - filled);
+
+            if (got < 0 && errno == EINTR)
+                continue;
+
+            if (got <= 0)
+                break;
+
+            filled += (size_t) got;
+        }
+
+        result.bytes.setSize (filled);
+        result.state = filled > (size_t) maxFileBytes ? FileState::tooLarge : FileState::readable;
+
+        if (result.state == FileState::tooLarge)
+            result.bytes.reset();
+    }
+
+    ::close (fd);
+    return result;
+}
 
 void WavInfoComponent::loadFile (int number, const juce::String& path, const juce::String& prefix)
 {
-    if (path.isEmpty() || ! juce::File (path).existsAsFile())
+    auto file = readIrFile (path);
+
+    if (file.state != FileState::readable)
     {
         clear();
         return;
     }
 
+    const auto byteCount = file.bytes.getSize();
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        formatManager.createReaderFor (std::make_unique<juce::MemoryInputStream> (std::move (file.bytes))));
+
+    // Not audio of a known format, or a header whose channel count the reader
+    // could not make sense of: the panel keeps what it shows.
+    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > (unsigned int) maxChannels)
+        return;
+
+    sampleRate = (int) reader->sampleRate;
+    bitsPerSample = (int) reader->bitsPerSample;
+
+    const auto length = (int) samplesHeldBy (*reader, byteCount);
+    samples = std::make_unique<juce::AudioBuffer<float>> ((int) reader->numChannels, length);
+    reader->read (samples.get(), 0, length, 0, true, true);
+    reader = nullptr;
+
     filePath = path;
-    title = prefix + " " + juce::String (number) + ": " + juce::File (path).getFileNameWithoutExtension();
+    setLabels (*samples, prefix + " " + juce::String (number) + ": " + irNameOf (path), bitsPerSample, (float) sampleRate);
+}
+
+void WavInfoComponent::setLabels (const juce::AudioBuffer<float>& buffer, const juce::String& title, int bits, float rate)
+{
+    thumbnail->reset (buffer.getNumChannels(), rate, 0);
+    thumbnail->addBlock (0, buffer, 0, buffer.getNumSamples());
+    titleLabel.setText (title, juce::dontSendNotification);
+    infoLabel.setText (juce::String (rate, 0) + "Hz   " + juce::String (bits) + "bit", juce::dontSendNotification);
+    repaint();
 }
 
 void WavInfoComponent::clear()
 {
-    title.clear();
+    thumbnail->clear();
+    thumbnail->reset (0, 0.0, 0);
+    titleLabel.setText ({}, juce::dontSendNotification);
+    infoLabel.setText ({}, juce::dontSendNotification);
     filePath.clear();
+    repaint();
+}
+
+void WavInfoComponent::paint (juce::Graphics& g)
+{
+    g.setColour (juce::Colours::white);
+    thumbnail->drawChannel (g, waveformArea, 0.0, thumbnail->getTotalLength(), 0, 1.0f);
+}
+
+void WavInfoComponent::resized()
+{
+    titleLabel.setBounds (20, 5, 300, 45);
+    infoLabel.setBounds (20, getHeight() - 20, 100, 20);
 }

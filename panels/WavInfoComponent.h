@@ -1,28 +1,81 @@
 #pragma once
 
+#include "DefaultLableLookAndFeel.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The IR pedal's information panel: the name, waveform, sample rate and bit
-// depth of the IR that the current preset plays.
+#include <memory>
+
+// The IR pedal's information panel (332 x 180): the name of the IR that the
+// current preset plays ("IR 5: BRIT 60A 4x12", 24 high), the waveform of its
+// first channel and its sample rate and bit depth ("48000Hz   24bit"), read
+// from the IR file on the pedal's drive.
 //
-// A skeleton: it keeps which file it was asked to show and draws nothing; the
-// waveform and the labels come with the panels work.
+// The file is read with care, since it comes from a removable drive: only a
+// regular file (not a link, folder or device) of at most 2 MiB is read, and no
+// more than that; a file that claims more samples than it holds shows what it
+// holds. A missing or over-large file clears the panel; a file that is not
+// audio of a known format leaves the panel as it was.
 class WavInfoComponent : public juce::Component
 {
 public:
     WavInfoComponent();
+    ~WavInfoComponent() override;
 
-    // The IR at `path`, announced as `prefix` + " " + `number` + ": " + its name.
+    // The IR at `path`, announced as `prefix` + " " + `number` + ": " + its
+    // file name without the extension.
     void loadFile (int number, const juce::String& path, const juce::String& prefix);
 
-    // Shows nothing.
+    // Shows nothing: no waveform, no texts.
     void clear();
 
-    juce::String getTitle() const       { return title; }
+    // Puts loaded samples on show with their title and format.
+    void setLabels (const juce::AudioBuffer<float>& buffer, const juce::String& title, int bitsPerSample, float rate);
+
+    juce::String getTitle() const       { return titleLabel.getText(); }
+    juce::String getInfoText() const    { return infoLabel.getText(); }
+    // The file on show; empty after clear.
     juce::String getFilePath() const    { return filePath; }
+    double getShownLength() const       { return thumbnail->getTotalLength(); }
+    // The samples read from the last file loaded.
+    int getSampleCount() const          { return samples != nullptr ? samples->getNumSamples() : 0; }
+    int getShownChannels() const        { return thumbnail->getNumChannels(); }
+    juce::Label& getInfoLabel() noexcept { return infoLabel; }
+
+    // What a file may hold at most to be shown (2 MiB; an IR on the pedal is far smaller).
+    static constexpr juce::int64 maxFileBytes = 2097152;
+
+    // The bytes of the file at `path`, read as the panel reads an IR file: the
+    // one place where the panel touches the drive.
+    enum class FileState { readable, missing, tooLarge };
+    struct FileBytes
+    {
+        FileState state = FileState::missing;
+        juce::MemoryBlock bytes;
+    };
+    static FileBytes readIrFile (const juce::String& path);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    static constexpr int titleFontHeight = 24;
 
 private:
-    juce::String title, filePath;
+    juce::AudioFormatManager formatManager;
+    juce::AudioThumbnailCache thumbnailCache { 5 };
+    std::unique_ptr<juce::AudioThumbnail> thumbnail;
+    std::unique_ptr<juce::AudioBuffer<float>> samples;
+    int bitsPerSample = 0;
+    int sampleRate = 0;
+    juce::String filePath;
+
+    DefaultLableLookAndFeel titleLookAndFeel { titleFontHeight };
+    // Keeps the format text inside its 100 pixels.
+    FittedLabelLookAndFeel infoLookAndFeel;
+    juce::Label titleLabel;
+    juce::Label infoLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WavInfoComponent)
 };

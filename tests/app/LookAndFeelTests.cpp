@@ -100,15 +100,41 @@ TEST_F (LookAndFeelTest, MenuItemsAndTabsHaveFixedSizes)
     EXPECT_EQ (w, 150);
     EXPECT_EQ (h, 25);
 
-    int sw = 0, sh = 0, vw = 0, vh = 0;
-    laf.getIdealPopupMenuItemSize ({}, true, 17, sw, sh);
-    laf.juce::LookAndFeel_V4::getIdealPopupMenuItemSize ({}, true, 17, vw, vh);
-    EXPECT_EQ (sw, vw);
-    EXPECT_EQ (sh, vh);
+    // A separator keeps the size it is given, whatever the standard height.
+    for (int standard : { 17, 0, -1 })
+    {
+        int sw = 80, sh = 16;
+        laf.getIdealPopupMenuItemSize ({}, true, standard, sw, sh);
+        EXPECT_EQ (sw, 80) << standard;
+        EXPECT_EQ (sh, 16) << standard;
+    }
 
     juce::TabbedButtonBar bar (juce::TabbedButtonBar::TabsAtTop);
     juce::TabBarButton tab ("a long tab name indeed", bar);
     EXPECT_EQ (laf.getTabButtonBestWidth (tab, 30), 105);
+}
+
+// In a menu on show: items 25 high, a separator as high as the menu makes it (16).
+TEST_F (LookAndFeelTest, AMenuOnShowHasItsItemsAndSeparatorsAtTheirSizes)
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "First");
+    menu.addSeparator();
+    menu.addItem (2, "Second");
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 10, 10, 1, 1 }));
+
+    auto* window = juce::Component::getCurrentlyModalComponent();
+    ASSERT_NE (window, nullptr);
+
+    juce::Array<juce::Component*> rows (window->getChildren().begin(), window->getNumChildComponents());
+    std::sort (rows.begin(), rows.end(), [] (auto* a, auto* b) { return a->getY() < b->getY(); });
+    std::vector<int> heights;
+
+    for (auto* row : rows)
+        heights.push_back (row->getHeight());
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    EXPECT_EQ (heights, (std::vector<int> { 25, 16, 25 }));
 }
 
 TEST_F (LookAndFeelTest, ButtonsKeepTheirBaseColourWhateverTheirOwnColour)

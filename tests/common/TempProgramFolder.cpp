@@ -29,6 +29,11 @@ juce::File TempProgramFolder::copyFromProgramFolder (const juce::String& relativ
                             .getParentDirectory().getChildFile (relativePath);
     auto target = file (relativePath);
     target.getParentDirectory().createDirectory();
-    source.copyFileTo (target);
+
+    if (source.isDirectory())
+        source.copyDirectoryTo (target);
+    else
+        source.copyFileTo (target);
+
     return target;
 }

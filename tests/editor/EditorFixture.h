@@ -33,7 +33,8 @@ public:
         PedalSession::getInstance()->close();
         setup = std::make_unique<InterfaceSetup> (language);
 
-        for (auto* file : { "PedalKeys.xml", MainComponent::acBackground, MainComponent::irBackground })
+        // Every picture: the backgrounds and those of the panels.
+        for (auto* file : { "PedalKeys.xml", "Image" })
             setup->folder().copyFromProgramFolder (file);
 
         PedalKeys::reload();

@@ -139,7 +139,9 @@ TEST (GuitarImgComponent, ASlotOutsideTheNamesShowsNoName)
 TEST (WavInfoComponent, AMissingFileClearsThePanel)
 {
     juce::TemporaryFile ir ("BRIT 60A 4x12.wav");
-    ASSERT_TRUE (ir.getFile().replaceWithText ("RIFF"));
+    const auto factoryIr = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                               .getSiblingFile ("bak/IR/BRIT 60A 4x12.wav");
+    ASSERT_TRUE (factoryIr.copyFileTo (ir.getFile()));
     WavInfoComponent panel;
 
     panel.loadFile (5, ir.getFile().getFullPathName(), "IR");
