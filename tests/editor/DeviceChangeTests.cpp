@@ -184,6 +184,10 @@ namespace
             pedal = f.plug (AcNormal);
             f.makeEditor();
 
+            // The footswitch bar reports its first selections asynchronously:
+            // let them arrive before the pedal's own settings are put in place.
+            runMessageLoopFor (20);
+
             auto access = f.access();
             access.presetTable() = sim::makePresetTable (PresetLayout::acPresetCount, PresetLayout::acValuesPerPreset, 1);
             access.presetCount() = PresetLayout::acPresetCount;

@@ -140,6 +140,46 @@ namespace EditorActions
     inline std::vector<std::string> framesOf (const sim::SimulatedPedal& pedal) { return describeAll (pedal.received()); }
     inline std::vector<std::string> frames (std::vector<CommandFrame> list)  { return describeAll (list); }
 
+    // A knob the program sets (when a preset is shown) reports its change a
+    // moment later, like a user's turn, and the editor sends that value to the
+    // pedal again. The loop runs until such echoes have arrived.
+    inline void letKnobsEcho() { runMessageLoopFor (30); }
+
+    // Forgets what the pedal received so far, echoes still on their way included.
+    inline void clearRecordsAfterEchoes (sim::SimulatedPedal& pedal)
+    {
+        letKnobsEcho();
+        pedal.clearRecords();
+    }
+
+    // The frames received are exactly `expected`, followed only by echoes of
+    // the volume and EQ knobs, each repeating the value the edit buffer holds.
+    inline ::testing::AssertionResult receivedWithEchoes (const sim::SimulatedPedal& pedal,
+                                                          const std::vector<CommandFrame>& expected,
+                                                          const EditBuffer& edits)
+    {
+        letKnobsEcho();
+        const auto received = pedal.received();
+        const auto got = describeAll (received);
+        const auto want = describeAll (expected);
+
+        if (got.size() < want.size() || ! std::equal (want.begin(), want.end(), got.begin()))
+            return ::testing::AssertionFailure() << "received " << ::testing::PrintToString (got)
+                                                 << ", expected first " << ::testing::PrintToString (want);
+
+        for (auto i = want.size(); i < received.size(); ++i)
+        {
+            const int id = received[i].code();
+            const auto index = id == PedalParam::PresetVolume ? 0 : id - PedalParam::LowFreq + 2;
+            const bool knob = id == PedalParam::PresetVolume || (id >= PedalParam::LowFreq && id <= PedalParam::PresGain);
+
+            if (! knob || received[i] != parameterFrame (id, edits[(size_t) index]))
+                return ::testing::AssertionFailure() << "frame " << got[i] << " after the expected ones is no knob's echo";
+        }
+
+        return ::testing::AssertionSuccess();
+    }
+
     // The frames of the whole current preset, as the pedal gets it after an import or a reset.
     inline std::vector<CommandFrame> presetFrames (const std::vector<float>& values, int preset, bool ac)
     {

@@ -111,7 +111,17 @@ TEST_P (Arrival, ReadsTheDriveSendsTheCurrentPresetAndShowsTheEditor)
     if (model.isAc())
         order.push_back (PedalParam::AcMode);
 
-    EXPECT_EQ (setup.pedal->parameterOrder(), order);
+    // Before it, the knobs may echo the values the preset put on them (a knob
+    // set by the program reports its change like a user's turn): only knob
+    // parameters, each with the current preset's value.
+    const auto received = setup.pedal->parameterOrder();
+    ASSERT_GE (received.size(), order.size());
+    const auto firstOfPreset = received.end() - (std::ptrdiff_t) order.size();
+    EXPECT_EQ (std::vector<int> (firstOfPreset, received.end()), order);
+
+    for (auto id = received.begin(); id != firstOfPreset; ++id)
+        EXPECT_TRUE (*id == PedalParam::PresetVolume || (*id >= PedalParam::LowFreq && *id <= PedalParam::PresGain))
+            << "echo of parameter " << *id;
 
     const auto sent = setup.pedal->parameters();
     EXPECT_EQ (sent.at (PedalParam::PresetSelect), currentPreset);

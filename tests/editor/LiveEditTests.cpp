@@ -49,7 +49,7 @@ TEST_P (LiveEdit, EachValueSendsOneFrameAndSetsItsEditBufferEntry)
 
     for (const auto& c : liveCases)
     {
-        setup.pedal->clearRecords();
+        clearRecordsAfterEchoes (*setup.pedal);
         auto expected = editor.getEditBuffer();
         expected[(size_t) c.editIndex] = c.value;
 
@@ -68,7 +68,7 @@ TEST_P (LiveEdit, OtherIdsDoNothing)
     InitialisedEditor setup (*GetParam());
     ASSERT_TRUE (setup.initialise());
     auto& editor = setup.editor();
-    setup.pedal->clearRecords();
+    clearRecordsAfterEchoes (*setup.pedal);
     const auto edits = editor.getEditBuffer();
 
     for (const juce::String id : { "preset_vol_slider", "PRESET_VOL_SLIDER ", "PRESET_VOL_LAB", "PRESET_VOL_EDIT",
@@ -88,7 +88,7 @@ TEST_P (LiveEdit, GuitarModeButtonsSendTheModeAndKeepItOnlyWhereAPresetHasOne)
     for (const auto& [id, mode] : { std::pair (ControlIds::electricMode, 1), std::pair (ControlIds::acousticMode, 0),
                                     std::pair (ControlIds::electricMode, 1) })
     {
-        setup.pedal->clearRecords();
+        clearRecordsAfterEchoes (*setup.pedal);
         auto expected = editor.getEditBuffer();
 
         if (setup.model.isAc())

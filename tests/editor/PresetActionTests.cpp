@@ -62,11 +62,11 @@ TEST_P (PresetActions, SelectingAPresetSendsItsNumberAndLoadsItIntoTheEditBuffer
 {
     const auto drive = contentsOf (setup.drive.folder());
     editLive(); // dropped: they belong to the preset that is left
-    setup.pedal->clearRecords();
+    clearRecordsAfterEchoes (*setup.pedal);
 
     list (editor(), ControlIds::presetRowClicked, 7);
 
-    EXPECT_EQ (framesOf (*setup.pedal), frames ({ parameterFrame (PedalParam::PresetSelect, 7) }));
+    EXPECT_TRUE (receivedWithEchoes (*setup.pedal, { parameterFrame (PedalParam::PresetSelect, 7) }, editor().getEditBuffer()));
     EXPECT_EQ (editor().getCurrentPreset(), 7);
     EXPECT_EQ (editor().getEditBuffer(), editsOf (setup.presets, 7, model().values));
     EXPECT_EQ ((int) (*editor().getFunPara())[0], 7);
@@ -80,7 +80,7 @@ TEST_P (PresetActions, SelectingTheSelectedPresetAgainDoesNothing)
 {
     editLive();
     const auto edits = editor().getEditBuffer();
-    setup.pedal->clearRecords();
+    clearRecordsAfterEchoes (*setup.pedal);
 
     list (editor(), ControlIds::presetRowClicked, currentPreset);
 
@@ -91,7 +91,7 @@ TEST_P (PresetActions, SelectingTheSelectedPresetAgainDoesNothing)
 
 TEST_P (PresetActions, APresetTheTableDoesNotHoldIsNotSelected)
 {
-    setup.pedal->clearRecords();
+    clearRecordsAfterEchoes (*setup.pedal);
 
     for (const auto row : { -1, model().presets, 1000 })
         list (editor(), ControlIds::presetRowClicked, row);
@@ -106,7 +106,7 @@ TEST_P (PresetActions, AChosenIrIsSentAndShownButDroppedWhenThePresetIsLeftUnsav
     auto& names = *IrNameList::getInstance();
     const auto stored = (int) setup.presets[currentPreset].values[MainComponent::slotIndex];
     const auto drive = contentsOf (setup.drive.folder());
-    setup.pedal->clearRecords();
+    clearRecordsAfterEchoes (*setup.pedal);
 
     list (editor(), ControlIds::irSelectCombo, 2);
 
@@ -140,7 +140,7 @@ TEST_P (PresetActions, SavingStoresTheEditBufferIntoTheChosenPresetAndWritesTheD
             table[(size_t) target].values[(size_t) i] = (float) edits[(size_t) i];
 
         const auto fileList = setup.drive.read (FileList::fileName);
-        setup.pedal->clearRecords();
+        clearRecordsAfterEchoes (*setup.pedal);
 
         Script script ({ Script::answer ("the end", TRANS ("Preset save finish"), TRANS ("OK")) });
         saveInto (editor(), target);
@@ -167,7 +167,7 @@ TEST_P (PresetActions, SavingIntoNoPresetStoresAndWritesNothing)
 {
     editLive();
     const auto drive = contentsOf (setup.drive.folder());
-    setup.pedal->clearRecords();
+    clearRecordsAfterEchoes (*setup.pedal);
 
     for (const auto target : { -1, model().presets })
         saveInto (editor(), target);
@@ -201,7 +201,7 @@ TEST_P (PresetActions, AnExportedPresetImportedAgainGivesTheSameBytes)
 
     // Into another preset, which then holds the exported values everywhere.
     list (editor(), ControlIds::presetRowClicked, 8);
-    setup.pedal->clearRecords();
+    clearRecordsAfterEchoes (*setup.pedal);
 
     Script importing ({ choose ("the file", exported, &title),
                         Script::answer ("the end", TRANS ("Import preset finish"), TRANS ("OK")) });
@@ -220,7 +220,7 @@ TEST_P (PresetActions, AnExportedPresetImportedAgainGivesTheSameBytes)
     EXPECT_EQ (editor().getEditBuffer(), edits);
     EXPECT_EQ (editor().getControlPanel().getVolume(), 77);
     EXPECT_EQ (setup.drive.read ("Para.inf"), paraBytes (model(), table, 8, edits));
-    EXPECT_EQ (framesOf (*setup.pedal), frames (presetFrames (imported, 8, model().isAc())));
+    EXPECT_TRUE (receivedWithEchoes (*setup.pedal, presetFrames (imported, 8, model().isAc()), edits));
 
     Script again ({ choose ("the file", scratch.file ("again.prst")),
                     Script::answer ("the end", TRANS ("Import preset finish"), "OK") });
@@ -246,7 +246,7 @@ TEST_P (PresetActions, APresetFileOfAnotherSizeOrThatCannotBeReadChangesNothing)
     for (const auto& c : wrongSizes)
     {
         scratch.writeBytes (c.name, std::vector<std::uint8_t> (c.size, 3));
-        setup.pedal->clearRecords();
+        clearRecordsAfterEchoes (*setup.pedal);
 
         Script script ({ choose ("the file", scratch.file (c.name)),
                          Script::answer ("the refusal", TRANS ("Load_file_not_match"), TRANS ("OK")) });
@@ -267,7 +267,7 @@ TEST_P (PresetActions, APresetFileOfAnotherSizeOrThatCannotBeReadChangesNothing)
 
     for (const auto* id : { ControlIds::importPresetButton, ControlIds::importAllPresets })
     {
-        setup.pedal->clearRecords();
+        clearRecordsAfterEchoes (*setup.pedal);
         int cursorsAtTheBox = -1;
 
         Script script ({ choose ("the file", locked),
@@ -296,7 +296,7 @@ TEST_P (PresetActions, CancelInAChooserDoesNothing)
     editLive();
     const auto edits = editor().getEditBuffer();
     const auto drive = contentsOf (setup.drive.folder());
-    setup.pedal->clearRecords();
+    clearRecordsAfterEchoes (*setup.pedal);
 
     for (const auto* id : { ControlIds::importPresetButton, ControlIds::exportPresetButton,
                             ControlIds::importAllPresets, ControlIds::exportAllPresets })
@@ -334,7 +334,7 @@ TEST_P (PresetActions, AllPresetsExportedAndImportedAgainGiveTheSameBytes)
     const auto expected = paraBytes (model(), setup.presets, currentPreset, edits);
     EXPECT_EQ (scratch.read ("all.prst"), expected);
 
-    setup.pedal->clearRecords();
+    clearRecordsAfterEchoes (*setup.pedal);
     Script importing ({ choose ("the file", exported, &title),
                         Script::answer ("the end", TRANS ("Import all presets finished"), "OK") });
     action (editor(), ControlIds::importAllPresets);
@@ -348,7 +348,7 @@ TEST_P (PresetActions, AllPresetsExportedAndImportedAgainGiveTheSameBytes)
     EXPECT_EQ (editor().getEditBuffer(), edits);
     EXPECT_EQ (setup.drive.read ("Para.inf"), expected);
     EXPECT_EQ (setup.drive.read ("FunPara.inf"), funParaBytes (currentPreset));
-    EXPECT_EQ (framesOf (*setup.pedal), frames (presetFrames ((*imported)[currentPreset].values, currentPreset, model().isAc())));
+    EXPECT_TRUE (receivedWithEchoes (*setup.pedal, presetFrames ((*imported)[currentPreset].values, currentPreset, model().isAc()), edits));
 
     Script again ({ choose ("the file", scratch.file ("again.prst")),
                     Script::answer ("the end", TRANS ("Export all presets finished"), "OK") });
@@ -365,7 +365,7 @@ TEST_P (PresetActions, AnAllPresetsFileOfAnotherSizeReachesNeitherThePedalNorThe
     for (const auto size : { 0, model().values * 4, 840 + 1920 - (model().isAc() ? 840 : 1920), model().isAc() ? 841 : 1921 })
     {
         scratch.writeBytes ("wrong.prst", std::vector<std::uint8_t> ((size_t) size, 0));
-        setup.pedal->clearRecords();
+        clearRecordsAfterEchoes (*setup.pedal);
 
         Script script ({ choose ("the file", scratch.file ("wrong.prst")),
                          Script::answer ("the refusal", TRANS ("Load_file_not_match"), TRANS ("OK")) });
@@ -391,7 +391,7 @@ TEST_P (PresetActions, ResetRestoresOnlyTheCurrentPresetToItsFactoryValues)
     ASSERT_TRUE (factory.has_value());
 
     editLive();
-    setup.pedal->clearRecords();
+    clearRecordsAfterEchoes (*setup.pedal);
 
     Script script ({ Script::answer ("the end", TRANS ("Presets Reset finish"), "OK") });
     action (editor(), ControlIds::presetsReset);
@@ -404,7 +404,7 @@ TEST_P (PresetActions, ResetRestoresOnlyTheCurrentPresetToItsFactoryValues)
     EXPECT_TRUE (holdsTable (editor(), table));
     EXPECT_EQ (editor().getEditBuffer(), edits);
     EXPECT_EQ (setup.drive.read ("Para.inf"), paraBytes (model(), table, currentPreset, edits));
-    EXPECT_EQ (framesOf (*setup.pedal), frames (presetFrames (table[currentPreset].values, currentPreset, model().isAc())));
+    EXPECT_TRUE (receivedWithEchoes (*setup.pedal, presetFrames (table[currentPreset].values, currentPreset, model().isAc()), edits));
     EXPECT_TRUE (nothingLeftShowing());
 }
 
@@ -413,7 +413,7 @@ TEST_P (PresetActions, ResetWithoutTheFactoryFileChangesNothing)
     editLive();
     const auto edits = editor().getEditBuffer();
     const auto drive = contentsOf (setup.drive.folder());
-    setup.pedal->clearRecords();
+    clearRecordsAfterEchoes (*setup.pedal);
 
     Script script ({ Script::answer ("the warning", TRANS ("get_param_failed_from_dev"), TRANS ("OK")) });
     action (editor(), ControlIds::presetsReset);

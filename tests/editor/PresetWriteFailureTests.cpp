@@ -43,7 +43,7 @@ namespace
             ASSERT_TRUE (setup.initialise());
             value (editor(), ControlIds::lowGain, -7);
             edits = editor().getEditBuffer();
-            setup.pedal->clearRecords();
+            clearRecordsAfterEchoes (*setup.pedal);
         }
 
         MainComponent& editor() { return setup.editor(); }

@@ -39,7 +39,7 @@ namespace
         void SetUp() override
         {
             ASSERT_TRUE (setup.initialise());
-            setup.pedal->clearRecords();
+            clearRecordsAfterEchoes (*setup.pedal);
         }
 
         MainComponent& editor() { return setup.editor(); }
@@ -57,7 +57,7 @@ TEST_P (SettingsActions, EachFootswitchChoiceSetsItsByteAndSendsTapAndHold)
 
     for (const auto& c : footswitchCases)
     {
-        setup.pedal->clearRecords();
+        clearRecordsAfterEchoes (*setup.pedal);
         expected[(size_t) c.byte] = c.function;
 
         action (editor(), c.id);
@@ -75,7 +75,7 @@ TEST_P (SettingsActions, TapMuteWhileHoldIsPresetUpSendsOneAndTwo)
     action (editor(), ControlIds::tapMute);
     EXPECT_EQ (framesOf (*setup.pedal), frames ({ commandFrame (PedalCommand::SetFootswitch, { 1, 2 }) }));
 
-    setup.pedal->clearRecords();
+    clearRecordsAfterEchoes (*setup.pedal);
     action (editor(), ControlIds::holdBypass);
     EXPECT_EQ (framesOf (*setup.pedal), frames ({ commandFrame (PedalCommand::SetFootswitch, { 1, 0 }) }));
 }
