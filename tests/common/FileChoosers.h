@@ -72,23 +72,26 @@ namespace FileChoosers
         return list != nullptr && ! list->directoryContentsList.isStillLoading();
     }
 
-    // Picks these files of the folder shown (clicking each with the command key held).
+    // Picks these files of the folder shown (clicking each with the command key
+    // held); false until the list shows them all and they are picked.
     inline bool pick (juce::FileChooserDialogBox& box, const juce::Array<juce::File>& files)
     {
         auto* list = findChild<juce::FileListComponent> (box);
+        auto* browser = browserOf (box);
 
-        if (list == nullptr)
+        if (list == nullptr || browser == nullptr || list->directoryContentsList.isStillLoading())
             return false;
 
-        auto& contents = list->directoryContentsList;
+        // The list box learns of the listing's rows by a message of its own: it may not have yet.
+        list->updateContent();
         list->deselectAllRows();
 
         for (const auto& file : files)
         {
             int row = -1;
 
-            for (int i = 0; i < contents.getNumFiles(); ++i)
-                if (contents.getFile (i) == file)
+            for (int i = 0; i < list->directoryContentsList.getNumFiles(); ++i)
+                if (list->directoryContentsList.getFile (i) == file)
                     row = i;
 
             if (row < 0)
@@ -97,7 +100,7 @@ namespace FileChoosers
             list->selectRow (row, true, false);
         }
 
-        return true;
+        return browser->getNumSelectedFiles() == files.size();
     }
 
     // Types a name into the chooser's name box (save mode), or clears it (folders).

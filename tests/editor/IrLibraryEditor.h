@@ -17,24 +17,24 @@ namespace IrLibraryEditor
 {
     using Script = ModalScript;
 
-    // A chooser step: goes to `folder`, then acts on the chooser and presses its button.
-    inline Script::Step choose (std::string what, const juce::File& folder, std::function<void (juce::FileChooserDialogBox&)> act,
+    // A chooser step: goes to `folder`, waits until `ready` holds for the
+    // chooser (it may act on it), then presses its button.
+    inline Script::Step choose (std::string what, const juce::File& folder, std::function<bool (juce::FileChooserDialogBox&)> ready,
                                 std::vector<juce::String>* titles = nullptr)
     {
         return Script::once (std::move (what),
-                             [folder]
+                             [folder, ready]
                              {
                                  auto* box = FileChoosers::front();
-                                 return box != nullptr && FileChoosers::showFolder (*box, folder);
+                                 return box != nullptr && FileChoosers::showFolder (*box, folder) && ready (*box);
                              },
-                             [act, titles]
+                             [titles]
                              {
                                  auto& box = *FileChoosers::front();
 
                                  if (titles != nullptr)
                                      titles->push_back (FileChoosers::titleOf (box));
 
-                                 act (box);
                                  FileChoosers::press (box);
                              });
     }
@@ -42,13 +42,13 @@ namespace IrLibraryEditor
     inline Script::Step pickFiles (std::string what, const juce::File& folder, juce::Array<juce::File> files,
                                    std::vector<juce::String>* titles = nullptr)
     {
-        return choose (std::move (what), folder, [files] (juce::FileChooserDialogBox& box) { FileChoosers::pick (box, files); }, titles);
+        return choose (std::move (what), folder, [files] (juce::FileChooserDialogBox& box) { return FileChoosers::pick (box, files); }, titles);
     }
 
     inline Script::Step typeName (std::string what, const juce::File& folder, juce::String name,
                                   std::vector<juce::String>* titles = nullptr)
     {
-        return choose (std::move (what), folder, [name] (juce::FileChooserDialogBox& box) { FileChoosers::typeName (box, name); }, titles);
+        return choose (std::move (what), folder, [name] (juce::FileChooserDialogBox& box) { return FileChoosers::typeName (box, name); }, titles);
     }
 
     // Answers a box or question whose message is the translation of `key` (with `prefix` before it).
