@@ -7,6 +7,7 @@
 #include <IrNameList.h>
 #include <SimulatedDrive.h>
 #include <TestFiles.h>
+#include <WorkerPause.h>
 
 #include "WorkerHarness.h"
 
@@ -197,6 +198,7 @@ namespace
 
 TEST (IrInstead, CopiesEveryPairAndAsksForARestart)
 {
+    ScopedWorkerPause noPause;
     sim::SimulatedDrive drive;
     drive.writeBytes ("Mine.wav", std::vector<std::uint8_t> (5000, 7)); // an older file under another name
     Reports reports;
@@ -223,6 +225,7 @@ TEST (IrInstead, CopiesEveryPairAndAsksForARestart)
 
 TEST (IrInstead, ACopyThatCannotBeMadeChangesNothingAndIsReported)
 {
+    ScopedWorkerPause noPause;
     sim::SimulatedDrive drive;
     const std::vector<std::uint8_t> kept (3000, 9);
     drive.writeBytes ("Kept.wav", kept);
@@ -275,6 +278,7 @@ TEST (IrInstead, ACopyThatCannotBeMadeChangesNothingAndIsReported)
 
 TEST (IrInstead, AFileCopiedOntoItselfStaysAsItWas)
 {
+    ScopedWorkerPause noPause;
     sim::SimulatedDrive drive;
     drive.copyFactoryIr (factoryName (5), "Same.wav");
     const auto before = bytesOf (drive.file ("Same.wav"));
