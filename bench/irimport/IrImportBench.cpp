@@ -1,17 +1,23 @@
-// Imports 60 IRs of 0.5 s at 44.1 kHz stereo into a drive folder through the
-// real import worker, with "FileList" rewritten and the simulated pedal told
-// after every file as the editor does, and measures against sox converting the
-// same files (its very-high-quality resampler, one process per file) in the
-// same run. Also: the conversion alone, in memory and with the synced write,
-// and how closely its output follows sox's.
+// Imports 60 IRs of 0.5 s at 44.1 kHz stereo into a simulated IR pedal's drive
+// through the real import worker, called back by the real editor after every
+// file (it rewrites "FileList", tells the pedal and refreshes its tables), and
+// measures against sox converting the same files (its very-high-quality
+// resampler, one process per file) in the same run. Also: the conversion
+// alone, in memory and with the synced write, and how closely its output
+// follows sox's.
 #include <AppUtility.h>
 #include <IrFilesControl.h>
 #include <IrNameList.h>
+#include <MainComponent.h>
 #include <PedalCodes.h>
 #include <PedalIrWav.h>
 #include <PedalKeys.h>
 #include <PedalSession.h>
+#include <SimulatedDeviceEventSource.h>
+#include <SimulatedDrive.h>
 #include <SimulatedPedal.h>
+
+#include <MessageLoop.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -20,7 +26,7 @@
 #include <iostream>
 
 // Last: Xlib's macros would clash with JUCE's names.
-#include <BareDisplay.h>
+#include <WindowManagerAtoms.h>
 
 namespace
 {
@@ -90,13 +96,13 @@ namespace
         return error > 0 ? 10.0 * std::log10 (signal / error) : 999.0;
     }
 
-    // The import worker, timed from its second status text to the progress of its last file.
+    // The import worker, timed from its second status text.
     class TimedImport : public IrFilesControl
     {
     public:
         using IrFilesControl::IrFilesControl;
 
-        std::atomic<double> started { 0 }, finished { 0 };
+        std::atomic<double> started { 0 };
 
     protected:
         void statusReported (const juce::String& text) override
@@ -104,35 +110,41 @@ namespace
             if (text == TRANS (importingKey))
                 started = now();
         }
+    };
 
-        void progressReported (double value) override
+    // The editor's callback after every imported file, timed to its end.
+    struct TimedRefresh
+    {
+        MainComponent* editor;
+        std::atomic<int> calls { 0 };
+        std::atomic<double> lastEnd { 0 };
+
+        static void call (void* context)
         {
-            if (value >= 1.0)
-                finished = now();
+            auto& refresh = *static_cast<TimedRefresh*> (context);
+            MainComponent::importIrDoneCallback (refresh.editor);
+            refresh.lastEnd = now();
+            ++refresh.calls;
         }
     };
 
-    struct Drive
+    // Closes every message box as its Cancel (or only) button would.
+    class BoxAnswerer : private juce::Timer
     {
-        juce::String root;
+    public:
+        BoxAnswerer()  { startTimer (10); }
+        ~BoxAnswerer() override { stopTimer(); }
+
+    private:
+        void timerCallback() override
+        {
+            if (auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
+                if (box->getNumButtons() > 0)
+                    box->exitModalState (0);
+        }
     };
 
-    // What the editor does after every imported file: "FileList" rewritten and the pedal told.
-    void editorRefresh (void* context)
-    {
-        auto& drive = *static_cast<Drive*> (context);
-        auto& names = *IrNameList::getInstance();
-
-        if (names.writeFileList (drive.root, DeviceTypes::IrPedal).wasOk())
-            PedalSession::getInstance()->notifyIrFilesChanged (names.getNumIrs());
-    }
-
-    void closeBoxesInFront()
-    {
-        if (auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
-            if (box->getNumButtons() > 0)
-                box->exitModalState (0);
-    }
+    int ignoreXError (Display*, XErrorEvent*) { return 0; }
 
     void print (const char* what, double value, const char* unit, const juce::String& extra = {})
     {
@@ -142,16 +154,15 @@ namespace
 
 int main()
 {
-    BareDisplay::WindowManagerAtoms atoms;
-    XSetErrorHandler (BareDisplay::ignoreXError);
+    WindowManagerAtoms atoms;
+    XSetErrorHandler (ignoreXError);
     juce::ScopedJuceInitialiser_GUI gui;
     const auto work = juce::File::createTempFile ("kavo-bench-irimport");
     const auto sources = work.getChildFile ("sources");
     const auto soxOut = work.getChildFile ("sox");
     const auto scratch = work.getChildFile ("scratch");
-    const auto driveFolder = work.getChildFile ("drive");
 
-    for (const auto& folder : { sources, soxOut, scratch, driveFolder })
+    for (const auto& folder : { sources, soxOut, scratch })
         folder.createDirectory();
 
     juce::StringArray paths;
@@ -200,42 +211,52 @@ int main()
     const auto syncedMs = (now() - start) / fileCount;
 
     //==========================================================================
-    // The import worker against the simulated pedal's drive
+    // The import worker, called back by the editor of a simulated IR pedal
+    // whose library is empty
     PedalKeys::reload();
+    auto& bus = sim::SimulatedBus::instance();
+    bus.reset();
+    sim::SimulatedDrive drive;
+    drive.fillFromFactory (false);
+    drive.writeFileList ({});
+
+    for (const auto& ir : drive.folder().findChildFiles (juce::File::findFiles, false, "*.wav"))
+        ir.deleteFile();
+
     auto pedal = std::make_shared<sim::SimulatedPedal> (PedalProductId::IrNormal);
-    pedal->drive = driveFolder;
-    sim::SimulatedBus::instance().attach (pedal);
-
-    if (PedalSession::getInstance()->connect() != DeviceTypes::IrPedal)
-        return (std::cerr << "the simulated pedal did not connect\n"), 1;
-
-    IrNameList::getInstance()->setIrNames ({});
-    Drive drive { driveFolder.getFullPathName() + "/" };
+    pedal->drive = drive.folder();
+    bus.attach (pedal);
 
     // The one-second opening pause only shows the window; it is left out here.
     ProgressWorker::setPauseForTesting (0);
-    auto* worker = new TimedImport (paths, &editorRefresh, &drive, drive.root, true);
+    MainComponent::Environment environment;
+    environment.deviceEvents = std::make_unique<sim::SimulatedDeviceEventSource>();
+    environment.endProgram = [] {};
+    auto editor = std::make_unique<MainComponent> (std::move (environment));
+    BoxAnswerer answerer;
+
+    if (! runMessageLoopUntil ([&] { return editor->isVisible() && ! editor->isTimerRunning() && ProgressWorker::liveCount() == 0; }, 30000)
+        || editor->getDeviceType() != DeviceTypes::IrPedal)
+        return (std::cerr << "the editor did not initialise the simulated pedal\n"), 1;
+
+    pedal->clearRecords();
+
+    // As the editor starts it for "IMPORT_IR_FILES", its callback timed.
+    TimedRefresh refresh { editor.get() };
+    auto* worker = new TimedImport (paths, &TimedRefresh::call, &refresh, editor->getDriveRoot(), true);
     auto& timed = *worker;
     const auto launched = now();
     worker->launchThread();
 
-    while (timed.finished == 0.0 && now() - launched < 60000)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-
-    const auto importMs = timed.finished - timed.started;
-    const auto launchToEndMs = timed.finished - launched;
-
-    while (ProgressWorker::liveCount() > 0 && now() - launched < 60000)
-    {
-        closeBoxesInFront();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-    closeBoxesInFront();
+    runMessageLoopUntil ([&] { return refresh.calls == fileCount; }, 60000);
+    const auto importMs = refresh.lastEnd - timed.started;
+    const auto launchToEndMs = refresh.lastEnd - launched;
+    runMessageLoopUntil ([] { return ProgressWorker::liveCount() == 0; }, 60000);
+    runMessageLoopFor (200);
 
     const auto notices = pedal->irFilesNotices();
     const auto imported = IrNameList::getInstance()->getNumIrs();
+    const auto driveFolder = drive.folder();
 
     //==========================================================================
     // How closely the drive's files follow sox's very-high-quality resampler
@@ -259,7 +280,7 @@ int main()
     print ("in memory", inMemoryMs, "ms", "per file, " + juce::String (inMemoryMs / soxMs, 3) + " x sox");
     print ("with the synced write", syncedMs, "ms", "per file, " + juce::String (syncedMs / soxMs, 3) + " x sox");
 
-    std::printf ("\nimport worker, \"FileList\" and notice after every file (goal: under 1000 ms)\n");
+    std::printf ("\nimport worker, the editor's \"FileList\", notice and tables after every file (goal: under 1000 ms)\n");
     print ("60 files, first to last", importMs, "ms", juce::String (importMs / (soxMs * fileCount), 3) + " x sox for 60 files");
     print ("per file", importMs / fileCount, "ms", juce::String (importMs / fileCount / soxMs, 3) + " x sox");
     print ("launch to last file (window up, no pause)", launchToEndMs, "ms");
@@ -271,8 +292,9 @@ int main()
     print ("lowest", lowest, "dB");
     print ("highest", highest, "dB");
 
-    sim::SimulatedBus::instance().reset();
+    editor = nullptr;
     PedalSession::getInstance()->close();
+    bus.reset();
     work.deleteRecursively();
 
     const auto ok = imported == fileCount && (int) notices.size() == fileCount;

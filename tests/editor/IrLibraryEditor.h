@@ -2,7 +2,7 @@
 
 #include "InitialisedEditor.h"
 
-#include <FileChoosers.h>
+#include <ChooserAnswers.h>
 #include <FileList.h>
 #include <IrNameList.h>
 #include <WorkerPause.h>
@@ -25,30 +25,30 @@ namespace IrLibraryEditor
         return Script::once (std::move (what),
                              [folder, ready]
                              {
-                                 auto* box = FileChoosers::front();
-                                 return box != nullptr && FileChoosers::showFolder (*box, folder) && ready (*box);
+                                 auto* box = ChooserAnswers::front();
+                                 return box != nullptr && ChooserAnswers::showFolder (*box, folder) && ready (*box);
                              },
                              [titles]
                              {
-                                 auto& box = *FileChoosers::front();
+                                 auto& box = *ChooserAnswers::front();
 
                                  if (titles != nullptr)
-                                     titles->push_back (FileChoosers::titleOf (box));
+                                     titles->push_back (ChooserAnswers::titleOf (box));
 
-                                 FileChoosers::press (box);
+                                 ChooserAnswers::press (box);
                              });
     }
 
     inline Script::Step pickFiles (std::string what, const juce::File& folder, juce::Array<juce::File> files,
                                    std::vector<juce::String>* titles = nullptr)
     {
-        return choose (std::move (what), folder, [files] (juce::FileChooserDialogBox& box) { return FileChoosers::pick (box, files); }, titles);
+        return choose (std::move (what), folder, [files] (juce::FileChooserDialogBox& box) { return ChooserAnswers::pick (box, files); }, titles);
     }
 
     inline Script::Step typeName (std::string what, const juce::File& folder, juce::String name,
                                   std::vector<juce::String>* titles = nullptr)
     {
-        return choose (std::move (what), folder, [name] (juce::FileChooserDialogBox& box) { return FileChoosers::typeName (box, name); }, titles);
+        return choose (std::move (what), folder, [name] (juce::FileChooserDialogBox& box) { return ChooserAnswers::typeName (box, name); }, titles);
     }
 
     // Answers a box or question whose message is the translation of `key` (with `prefix` before it).

@@ -70,8 +70,8 @@ TEST_F (IrLibraryMenu, AllFilesImportedEndsWithTheClosingBox)
 TEST_F (IrLibraryMenu, ACancelledChooserImportsNothing)
 {
     ASSERT_TRUE (run (ControlIds::importIrFiles, {
-        Script::once ("the import chooser", [] { return FileChoosers::front() != nullptr; },
-                      [] { FileChoosers::press (*FileChoosers::front(), false); }),
+        Script::once ("the import chooser", [] { return ChooserAnswers::front() != nullptr; },
+                      [] { ChooserAnswers::press (*ChooserAnswers::front(), false); }),
     }));
 
     EXPECT_TRUE (boxes().empty());

@@ -7,7 +7,7 @@
 // JUCE's own file chooser (the one a juce::FileChooser runs where the desktop
 // offers no chooser program) as tests answer it: like a user, by going to a
 // folder, picking files or typing a name, and pressing its button.
-namespace FileChoosers
+namespace ChooserAnswers
 {
     // The chooser in front, if one is.
     inline juce::FileChooserDialogBox* front()
