@@ -152,6 +152,14 @@ public:
     void renameIr (const juce::String& newName, int slot);
     void savePreset (int slot);
 
+    //==========================================================================
+    // IR library (MainComponentIrLibrary.cpp)
+
+    // Runs the rename dialog for a slot that holds an IR; "NO FILE RENAME" otherwise.
+    void showRenameDialog (int slot);
+    // The replace worker's report (context, source path, slot): the slot's new IR on show.
+    static void irReplacedCallback (void* context, juce::String sourcePath, int slot);
+
 private:
     // The concerns behind the dispatchers, each in its own source file; each
     // returns true when the id was one of its own.

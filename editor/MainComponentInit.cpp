@@ -2,8 +2,8 @@
 
 #include <AppUtility.h>
 #include <AsyncMessageBox.h>
-#include <FileList.h>
 #include <IrInstead.h>
+#include <IrLibrary.h>
 #include <IrNameList.h>
 #include <PedalCodes.h>
 #include <PedalDrive.h>
@@ -197,9 +197,8 @@ void MainComponent::refreshIrFiles()
     auto& names = *IrNameList::getInstance();
 
     // After a removal there is no table: the per-preset names stay as they are.
-    for (int preset = 0; preset < presetCount; ++preset)
-        if (const auto slot = presetValue (preset, slotIndex))
-            names.setPresetIr (preset, *slot); // a negative slot gives the empty-slot name
+    // (A negative slot gives the empty-slot name.)
+    IrLibrary::refreshPresetIrNames (names, presetTable, presetCount);
 
     const auto written = names.writeFileList (driveRoot, deviceType);
 
@@ -208,9 +207,7 @@ void MainComponent::refreshIrFiles()
     if (written.wasOk())
         PedalSession::getInstance()->notifyIrFilesChanged (names.getNumIrs());
     else
-        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon,
-                               TRANS ("Failed") + ": " + FileList::fileName + "\n" + written.getErrorMessage(),
-                               TRANS ("OK"));
+        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, IrLibrary::describeFileListFailure (written), TRANS ("OK"));
 
     sidePanel.refreshTables();
     sidePanel.refreshIrCombo();

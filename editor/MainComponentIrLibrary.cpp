@@ -1,17 +1,321 @@
 #include "MainComponent.h"
 
-// The IR library actions and the factory reset: starting the workers.
+#include <AppUtility.h>
+#include <AsyncMessageBox.h>
+#include <ControlIds.h>
+#include <FileResetControl.h>
+#include <IrDelSingleFileThread.h>
+#include <IrDelThread.h>
+#include <IrFilesControl.h>
+#include <IrLibrary.h>
+#include <IrNameList.h>
+#include <IrReplace.h>
+#include <ModalDialog.h>
 
-bool MainComponent::handleIrLibraryAction (const juce::String&)
+// The IR library actions and the factory reset: the questions and choosers in
+// front of each job, starting the workers, and the rename.
+
+namespace
 {
+    constexpr const char* wavPattern = "*.wav";
+    constexpr const char* irTag = "IR";
+    constexpr const char* notExportedKey = "Not exported";
+    constexpr const char* notRenamedKey = "Not renamed";
+
+    auto& irNames() { return *IrNameList::getInstance(); }
+
+    bool holdsIr (const juce::String& slotName)
+    {
+        return slotName.isNotEmpty() && slotName != IrNameList::emptySlot;
+    }
+
+    bool askOkCancel (juce::MessageBoxIconType icon, const juce::String& titleKey, const juce::String& messageKey)
+    {
+        return juce::AlertWindow::showOkCancelBox (icon, TRANS (titleKey), TRANS (messageKey), TRANS ("OK"), TRANS ("Cannel"));
+    }
+
+    void showNoFile (const char* messageKey)
+    {
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, {}, TRANS (messageKey), TRANS ("OK"));
+    }
+
+    void showRenameRefused (const char* messageKey)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, TRANS ("Err"), TRANS (messageKey), "OK");
+    }
+
+    void showFailure (const char* headingKey, const juce::String& file, const juce::String& reasonKey)
+    {
+        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon,
+                               IrLibrary::describeFailures (headingKey, { IrLibrary::Failure { file, reasonKey } }),
+                               TRANS ("OK"));
+    }
+
+    template <typename Worker, typename... Args>
+    void launch (Args&&... args)
+    {
+        // The worker frees itself once its window has closed.
+        (new Worker (std::forward<Args> (args)...))->launchThread();
+    }
+
+    //==========================================================================
+    // Side panel menu and settings menu
+
+    void importIrFiles (MainComponent& editor)
+    {
+        juce::FileChooser chooser (TRANS ("Import IR Files"), {}, wavPattern);
+
+        if (! chooser.browseForMultipleFilesToOpen())
+            return;
+
+        const auto chosen = chooser.getResults();
+
+        // Checked before any file is touched, "[EMPTY]" slots counted as taken.
+        if (! IrLibrary::importFits (irNames().getNumIrs(), chosen.size()))
+        {
+            juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::InfoIcon, TRANS ("Err"),
+                                               TRANS ("Import up to 60 IR files"), "OK");
+            return;
+        }
+
+        juce::StringArray paths;
+
+        for (const auto& file : chosen)
+            paths.add (file.getFullPathName());
+
+        launch<IrFilesControl> (paths, &MainComponent::importIrDoneCallback, &editor, editor.getDriveRoot(), true);
+    }
+
+    void exportIrPack (MainComponent& editor)
+    {
+        juce::FileChooser chooser (TRANS ("Export IR File"), {}, wavPattern);
+
+        if (! chooser.browseForDirectory())
+            return;
+
+        const auto folder = chooser.getResult();
+        folder.createDirectory(); // one that cannot be made fails every file, and says so
+
+        launch<IrFilesControl> (IrFilesControl::exportSources (editor.getDriveRoot(), irNames().getIrNames()),
+                                nullptr, &editor, folder.getFullPathName(), false);
+    }
+
+    void emptyIrFiles (MainComponent& editor)
+    {
+        if (! askOkCancel (juce::MessageBoxIconType::QuestionIcon, "Warning", "au_sure_empty_all_ir"))
+            return;
+
+        launch<IrDelThread> (IrNameList::getInstance(), &MainComponent::emptyIrDoneCallback, &editor, editor.getDriveRoot());
+    }
+
+    void factoryReset (MainComponent& editor)
+    {
+        if (! juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, {}, TRANS ("Are you sure reset your device?")))
+            return;
+
+        // Every factory file of the pedal's model; another type has none, and the worker then does nothing.
+        const auto type = editor.getDeviceType();
+        const auto model = DeviceTypes::isIr (type) ? "bak/IR" : DeviceTypes::isAc (type) ? "bak/AC" : nullptr;
+        const auto sourceFolder = model != nullptr ? AppUtility::getInstance()->getAppDirectory() + model : juce::String();
+
+        launch<FileResetControl> (sourceFolder, editor.getDriveRoot(), &MainComponent::resetDoneCallback, &editor);
+    }
+
+    //==========================================================================
+    // The IR table, with the clicked row as the slot
+
+    void showIrOfSlot (MainComponent& editor, int slot)
+    {
+        juce::MouseCursor::showWaitCursor();
+        editor.showPresetIr (slot, slot, irTag);
+        juce::MouseCursor::hideWaitCursor();
+    }
+
+    void renameItem (MainComponent& editor, int slot)
+    {
+        editor.showRenameDialog (slot);
+    }
+
+    void deleteItem (MainComponent& editor, int slot)
+    {
+        if (! holdsIr (irNames().getIrName (slot)))
+        {
+            showNoFile ("NO FILE");
+            return;
+        }
+
+        if (! askOkCancel (juce::MessageBoxIconType::WarningIcon, "Warning", "au_sure_delete"))
+            return;
+
+        launch<IrDelSingleFileThread> (editor.getDriveRoot(), editor.getDeviceType(), editor.getPresetCount(), slot,
+                                       editor.getPresetTable(), &MainComponent::presetSelectCallback, &editor);
+    }
+
+    void replaceItem (MainComponent& editor, int slot)
+    {
+        // An "[EMPTY]" slot may be filled this way too.
+        if (! askOkCancel (juce::MessageBoxIconType::WarningIcon, "Warning", "au_sure_replace"))
+            return;
+
+        juce::FileChooser chooser (TRANS ("Select_wav_file"), {}, wavPattern);
+
+        if (! chooser.browseForFileToOpen() || ! chooser.getResult().existsAsFile())
+            return;
+
+        launch<IrReplace> (&MainComponent::irReplacedCallback, &editor, IrLibrary::sourceFor (chooser.getResult().getFullPathName()),
+                           slot, editor.getDriveRoot(), editor.getPresetCount(), editor.getPresetTable(), editor.getDeviceType());
+    }
+
+    void exportItem (MainComponent& editor, int slot)
+    {
+        const auto name = irNames().getIrName (slot);
+
+        if (! holdsIr (name))
+        {
+            showNoFile ("Cannot export a deleted IR file");
+            return;
+        }
+
+        juce::FileChooser chooser (TRANS ("Save a wav file"), {}, wavPattern);
+
+        // The chooser asks before it lets an existing file be overwritten.
+        if (! chooser.browseForFileToSave (true))
+            return;
+
+        // A byte copy of the pedal's file, as stored.
+        juce::MouseCursor::showWaitCursor();
+        const auto copied = IrLibrary::copyIrFile (editor.getDriveRoot(), name, chooser.getResult());
+        juce::MouseCursor::hideWaitCursor();
+
+        if (copied.failed())
+        {
+            showFailure (notExportedKey, name, copied.getErrorMessage());
+            return;
+        }
+
+        AsyncMessageBox::show (juce::MessageBoxIconType::InfoIcon, TRANS ("Export IR finish"), TRANS ("OK"));
+    }
+
+    //==========================================================================
+    using Action = void (*) (MainComponent&);
+    using ListAction = void (*) (MainComponent&, int);
+
+    const std::pair<const char*, Action> actions[] = {
+        { ControlIds::importIrFiles, importIrFiles },
+        { ControlIds::exportIrPack,  exportIrPack },
+        { ControlIds::emptyIrFiles,  emptyIrFiles },
+        { ControlIds::factoryReset,  factoryReset },
+    };
+
+    const std::pair<const char*, ListAction> listActions[] = {
+        { ControlIds::irRowClicked, showIrOfSlot },
+        { ControlIds::renameItem,   renameItem },
+        { ControlIds::deleteItem,   deleteItem },
+        { ControlIds::replaceItem,  replaceItem },
+        { ControlIds::exportItem,   exportItem },
+    };
+}
+
+bool MainComponent::handleIrLibraryAction (const juce::String& componentId)
+{
+    for (const auto& [id, action] : actions)
+    {
+        if (componentId == id)
+        {
+            action (*this);
+            return true;
+        }
+    }
+
     return false;
 }
 
-bool MainComponent::handleIrLibraryListAction (const juce::String&, int)
+bool MainComponent::handleIrLibraryListAction (const juce::String& componentId, int row)
 {
+    for (const auto& [id, action] : listActions)
+    {
+        if (componentId == id)
+        {
+            action (*this, row);
+            return true;
+        }
+    }
+
     return false;
 }
 
-void MainComponent::renameIr (const juce::String&, int)
+//==============================================================================
+void MainComponent::showRenameDialog (int slot)
 {
+    const auto name = irNames().getIrName (slot); // empty outside the list
+
+    if (! holdsIr (name))
+    {
+        showNoFile ("NO FILE RENAME");
+        return;
+    }
+
+    // The new name comes back through renameCallback while the dialog is up.
+    renameDlg.setCurrentName (name, slot);
+    ModalDialog::run (renameDlg, TRANS ("Rename"));
+}
+
+void MainComponent::renameIr (const juce::String& newName, int slot)
+{
+    auto& names = irNames();
+
+    if (names.indexOfIrName (newName) >= 0)
+    {
+        showRenameRefused ("Name Exist");
+        return;
+    }
+
+    if (newName.isEmpty())
+    {
+        showRenameRefused ("Name not be Empty");
+        return;
+    }
+
+    // The name becomes a file name on the drive.
+    if (! IrLibrary::isAcceptableName (newName))
+    {
+        showRenameRefused ("Rename_note");
+        return;
+    }
+
+    const auto oldName = names.getIrName (slot);
+
+    if (! holdsIr (oldName))
+        return;
+
+    // The file moves first: a slot never names a file that is not there.
+    if (const auto moved = IrLibrary::renameIrFile (driveRoot, oldName, newName); moved.failed())
+    {
+        showFailure (notRenamedKey, oldName, moved.getErrorMessage());
+        return;
+    }
+
+    names.replaceIrName (slot, newName);
+
+    if (const auto written = names.writeFileList (driveRoot, deviceType); written.failed())
+    {
+        // The drive's list still names the old file: so do the slot and the file.
+        names.replaceIrName (slot, oldName);
+        IrLibrary::renameIrFile (driveRoot, newName, oldName);
+        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, IrLibrary::describeFileListFailure (written), TRANS ("OK"));
+        return;
+    }
+
+    // No frame follows a rename.
+    IrLibrary::refreshPresetIrNames (names, presetTable, presetCount);
+    sidePanel.refreshTables();
+    sidePanel.refreshIrCombo();
+}
+
+void MainComponent::irReplacedCallback (void* context, juce::String, int slot)
+{
+    auto& editor = *static_cast<MainComponent*> (context);
+    editor.showPresetIr (editor.currentPreset, slot, TRANS (irTag));
+    editor.sidePanel.refreshTables();
+    editor.sidePanel.refreshIrCombo();
 }

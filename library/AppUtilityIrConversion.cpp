@@ -39,14 +39,22 @@ namespace
         return layout.numChannels * layout.bitsPerSample / 8;
     }
 
-    // A header that is cut short, lies about the data's length, or names an
-    // absurd rate or channel count is refused before anything is decoded.
-    bool isSafeToDecode (const PedalIrWav::Layout& layout, juce::int64 fileSize)
+    // A header that is cut short or names an absurd rate or channel count is
+    // refused before anything is decoded.
+    bool isSafeToDecode (const PedalIrWav::Layout& layout)
     {
         return layout.numChannels >= 1 && layout.numChannels <= maxSourceChannels
             && layout.sampleRate >= minSourceRate && layout.sampleRate <= maxSourceRate
-            && layout.bitsPerSample >= 8 && layout.bitsPerSample <= maxSourceBits && layout.bitsPerSample % 8 == 0
-            && layout.dataOffset + layout.dataSize <= fileSize;
+            && layout.bitsPerSample >= 8 && layout.bitsPerSample <= maxSourceBits && layout.bitsPerSample % 8 == 0;
+    }
+
+    // The whole sample frames the file really holds. A "data" chunk may claim
+    // more than that (a recording cut off, a header written before the length
+    // was known): what is there is converted, as other audio programs do.
+    juce::int64 framesPresent (const PedalIrWav::Layout& layout, juce::int64 fileSize)
+    {
+        const auto bytes = juce::jmin (layout.dataSize, fileSize - layout.dataOffset);
+        return juce::jmax<juce::int64> (0, bytes) / bytesPerFrame (layout);
     }
 
     // The framework's reader must describe the same data the walk checked (a
@@ -123,7 +131,13 @@ bool AppUtility::convertWavFile (const juce::File& source, juce::MemoryBlock& wa
 
     const auto layout = PedalIrWav::readLayout (*stream);
 
-    if (! layout || ! isSafeToDecode (*layout, stream->getTotalLength()) || ! stream->setPosition (0))
+    if (! layout || ! isSafeToDecode (*layout) || ! stream->setPosition (0))
+        return false;
+
+    // A chunk that claims samples of which not one is there cannot be read at all.
+    const auto length = framesPresent (*layout, stream->getTotalLength());
+
+    if (length == 0 && layout->dataSize > 0)
         return false;
 
     juce::WavAudioFormat format;
@@ -134,7 +148,7 @@ bool AppUtility::convertWavFile (const juce::File& source, juce::MemoryBlock& wa
 
     // The pedal keeps no more than its maximum, so no more is made; the output
     // is the start of the resampled stream, zero-filled to its full length.
-    const auto fullLength = Resampler::resampledLength (reader->lengthInSamples, (float) reader->sampleRate, (float) sampleRate);
+    const auto fullLength = Resampler::resampledLength (length, (float) reader->sampleRate, (float) sampleRate);
     const auto numOutput = juce::jmin (fullLength, PedalIrWav::maxSamples);
 
     juce::AudioBuffer<float> output (numChannels, numOutput);
@@ -143,7 +157,7 @@ bool AppUtility::convertWavFile (const juce::File& source, juce::MemoryBlock& wa
 
     const Resampler::SamplePull pull = [&] (float* destination, int maxSamples)
     {
-        const auto count = (int) juce::jmin<juce::int64> (maxSamples, readChunk, reader->lengthInSamples - position);
+        const auto count = (int) juce::jmin<juce::int64> (maxSamples, readChunk, length - position);
 
         if (count <= 0)
             return 0;

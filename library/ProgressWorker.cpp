@@ -16,6 +16,8 @@ namespace
         return workers;
     }
 
+    std::atomic<int> pauseOverrideMs { -1 };
+
     constexpr bool hasProgressBar = true;
     constexpr bool hasCancelButton = false;
 }
@@ -90,10 +92,23 @@ void ProgressWorker::beginWork (const juce::String& firstStatusKey, const juce::
     reportStatus (secondStatusKey);
 }
 
+void ProgressWorker::setPauseForTesting (int ms)
+{
+    pauseOverrideMs = ms;
+}
+
+int ProgressWorker::currentPauseMs()
+{
+    const auto ms = pauseOverrideMs.load();
+    return ms < 0 ? pauseMs : ms;
+}
+
 bool ProgressWorker::pause()
 {
     // Thread::wait returns early when the thread is woken to stop.
-    wait (pauseMs);
+    if (const auto ms = currentPauseMs(); ms > 0)
+        wait (ms);
+
     return ! threadShouldExit();
 }
 

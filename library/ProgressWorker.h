@@ -33,6 +33,11 @@ public:
     static constexpr int pauseMs = 1000;
     static constexpr int stopTimeoutMs = 10000;
 
+    // Tests shorten the opening pause of every worker started from now on (0
+    // for none); a negative value restores pauseMs.
+    static void setPauseForTesting (int ms);
+    static int currentPauseMs();
+
     // True when the worker calls back into `context`.
     bool callsBackInto (const void* context) const noexcept { return context != nullptr && owner == context; }
 

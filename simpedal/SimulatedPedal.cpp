@@ -75,6 +75,7 @@ namespace sim
     int SimulatedPedal::irFilesChangedNotices() const                  { const Lock l (SimulatedBus::instance().lock()); return irFilesChangedCount; }
     bool SimulatedPedal::identified() const                            { const Lock l (SimulatedBus::instance().lock()); return handshakePassed; }
     std::vector<std::uint8_t> SimulatedPedal::fileListAtLastNotice() const { const Lock l (SimulatedBus::instance().lock()); return noticedFileList; }
+    std::vector<SimulatedPedal::IrFilesNotice> SimulatedPedal::irFilesNotices() const { const Lock l (SimulatedBus::instance().lock()); return notices; }
     std::vector<int> SimulatedPedal::readTimeouts() const              { const Lock l (SimulatedBus::instance().lock()); return timeouts; }
 
     void SimulatedPedal::clearRecords()
@@ -88,6 +89,7 @@ namespace sim
         irFilesChanged = -1;
         irFilesChangedCount = 0;
         noticedFileList.clear();
+        notices.clear();
         timeouts.clear();
     }
 
@@ -269,6 +271,8 @@ namespace sim
                 if (drive != juce::File() && drive.getChildFile ("FileList").loadFileAsData (list))
                     noticedFileList.assign (static_cast<const std::uint8_t*> (list.getData()),
                                             static_cast<const std::uint8_t*> (list.getData()) + list.getSize());
+
+                notices.push_back ({ irFilesChanged, noticedFileList });
                 return;
             }
 

@@ -77,6 +77,13 @@ namespace sim
         int irFilesChangedNotices() const;
         // The drive's "FileList" as it was when the last files-changed notice came in.
         std::vector<std::uint8_t> fileListAtLastNotice() const;
+        // Every files-changed notice: the slot count it carried and the drive's "FileList" then.
+        struct IrFilesNotice
+        {
+            int slotCount;
+            std::vector<std::uint8_t> fileList;
+        };
+        std::vector<IrFilesNotice> irFilesNotices() const;
         bool identified() const;                    // passed the handshake
         std::vector<int> readTimeouts() const;      // the time-outs the host waited with
         void clearRecords();
@@ -115,6 +122,7 @@ namespace sim
         int irFilesChanged = -1;
         int irFilesChangedCount = 0;
         std::vector<std::uint8_t> noticedFileList;
+        std::vector<IrFilesNotice> notices;
         bool handshakePassed = false;
         std::optional<std::uint32_t> expectedAnswer;
         std::vector<int> timeouts;

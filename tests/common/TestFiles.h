@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 // Files of exact bytes for tests.
@@ -27,5 +28,16 @@ namespace TestFiles
         file.loadFileAsData (block);
         const auto* p = static_cast<const std::uint8_t*> (block.getData());
         return { p, p + block.getSize() };
+    }
+
+    // Every file below a folder, by its path relative to the folder, with its bytes.
+    inline std::map<juce::String, std::vector<std::uint8_t>> contentsOf (const juce::File& folder)
+    {
+        std::map<juce::String, std::vector<std::uint8_t>> files;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
+            files[entry.getFile().getRelativePathFrom (folder)] = readBytes (entry.getFile());
+
+        return files;
     }
 }

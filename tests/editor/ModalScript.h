@@ -16,9 +16,9 @@
 // dialog and every message box that came to the front, so a test can tell
 // which were shown. Progress windows are neither: they are left alone.
 //
-// A script that has not finished within its time limit closes whatever dialog
-// or message box is in front (a dialog with `stuckResult`), so a failing test
-// ends instead of hanging.
+// A script that has not finished within its time limit closes whatever dialog,
+// message box or file chooser is in front (a dialog with `stuckResult`), so a
+// failing test ends instead of hanging.
 class ModalScript : private juce::Timer
 {
 public:
@@ -116,7 +116,9 @@ private:
         // or a dialog that nobody expected, is closed and the script marked stuck.
         auto* box = MessageBoxes::front();
 
-        if ((! finished() || content != nullptr || box != nullptr)
+        auto* chooser = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+
+        if ((! finished() || content != nullptr || box != nullptr || chooser != nullptr)
             && juce::Time::getMillisecondCounter() - started > (juce::uint32) limitMs)
         {
             stuck = true;
@@ -125,6 +127,8 @@ private:
                 ModalDialog::close (*content, stuckResult);
             else if (box != nullptr)
                 box->exitModalState (0);
+            else if (chooser != nullptr)
+                chooser->exitModalState (0);
         }
     }
 

@@ -265,8 +265,7 @@ TEST_F (IrConversion, MalformedWavFilesAreRefusedWithoutHugeWork)
         { "sample rate 0", WavFixtures::rawWav ({ 1, 1, 0, 16 }, data) },
         { "absurd sample rate", WavFixtures::rawWav ({ 1, 1, 0xFFFFFFF0u, 16 }, data) },
         { "sample rate 100", WavFixtures::rawWav ({ 1, 1, 100, 16 }, data) },
-        { "length beyond the file", WavFixtures::rawWav ({}, data, 0xFFFFFFF0u) },
-        { "length one byte beyond the file", WavFixtures::rawWav ({}, data, 401) },
+        { "data claimed but none there", WavFixtures::rawWav ({}, {}, 400) },
         { "no channels", WavFixtures::rawWav ({ 1, 0, 48000, 16 }, data) },
         { "too many channels", WavFixtures::rawWav ({ 1, 65535, 48000, 16 }, data) },
         { "no bits", WavFixtures::rawWav ({ 1, 1, 48000, 0 }, data) },
@@ -290,6 +289,52 @@ TEST_F (IrConversion, MalformedWavFilesAreRefusedWithoutHugeWork)
     // The same file with an honest header converts.
     EXPECT_TRUE (convert (TestFiles::writeBytes (source ("ok.wav"), WavFixtures::rawWav ({}, data))));
     EXPECT_EQ (destination().getSize(), 44 + 600);
+}
+
+TEST_F (IrConversion, ADataChunkCutShortConvertsTheSamplesThatAreThere)
+{
+    // A recording cut off, or a header written before the length was known:
+    // the "data" chunk claims more than the file holds.
+    const auto left = WavFixtures::sine (1000, 700.0, 44100, 0.5f);
+    const auto right = WavFixtures::impulse (1000, 10, 0.9f);
+    const auto honest = TestFiles::readBytes (WavFixtures::write (source ("honest.wav"), 44100, 16, { left, right }));
+    ASSERT_TRUE (convert (source ("honest.wav")));
+    const auto expected = TestFiles::readBytes (destination());
+
+    auto claiming = [&honest] (std::uint32_t declared, size_t keptBytes)
+    {
+        auto bytes = honest;
+        const auto dataSizeAt = bytes.size() - 1000 * 4 - 4;
+        for (int i = 0; i < 4; ++i)
+            bytes[dataSizeAt + (size_t) i] = (std::uint8_t) (declared >> (8 * i));
+        bytes.resize (bytes.size() - (1000 * 4 - keptBytes));
+        return bytes;
+    };
+
+    struct Case { const char* what; Bytes bytes; std::uint32_t n; };
+    const Case cases[] = {
+        { "four times the length claimed", claiming (16000, 4000), 1088 * 3 },
+        { "the length of an unfinished header", claiming (0xFFFFFFFFu, 4000), 1088 * 3 },
+        { "cut inside the last frame", claiming (4000, 4000 - 2), Resampler::resampledLength (999, 44100, 48000) * 3u },
+        { "16-bit mono, a huge length", WavFixtures::rawWav ({}, Bytes (400, 0x11), 0xFFFFFFF0u), 600 },
+        { "one byte beyond the file", WavFixtures::rawWav ({}, Bytes (400, 0x11), 401), 600 },
+    };
+
+    for (const auto& c : cases)
+    {
+        destination().deleteFile();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        ASSERT_TRUE (convert (TestFiles::writeBytes (source ("cut.wav"), c.bytes))) << c.what;
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0) << c.what;
+
+        const auto out = load (destination());
+        EXPECT_EQ (out.getSize(), 44 + (size_t) c.n) << c.what;
+        EXPECT_EQ (headerOf (out), expectedHeader (c.n)) << c.what;
+    }
+
+    // All of it there, under a length that claims more: the same IR as from the honest file.
+    ASSERT_TRUE (convert (TestFiles::writeBytes (source ("cut.wav"), claiming (16000, 4000))));
+    EXPECT_EQ (TestFiles::readBytes (destination()), expected);
 }
 
 TEST_F (IrConversion, ConversionsNeedNoSharedFile)

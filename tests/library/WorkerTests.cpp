@@ -5,51 +5,17 @@
 #include <InitializeThread.h>
 #include <IrInstead.h>
 #include <IrNameList.h>
-#include <MessageBoxes.h>
-#include <MessageLoop.h>
 #include <SimulatedDrive.h>
 #include <TestFiles.h>
+#include <WorkerPause.h>
+
+#include "WorkerHarness.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-
 namespace
 {
-    // What a worker reported, from its own thread.
-    struct Reports
-    {
-        std::mutex lock;
-        std::vector<double> progress;
-        std::vector<juce::String> statuses;
-
-        std::vector<double> progressValues()           { const std::lock_guard<std::mutex> g (lock); return progress; }
-        std::vector<juce::String> statusTexts()        { const std::lock_guard<std::mutex> g (lock); return statuses; }
-    };
-
-    template <typename Worker>
-    class Reporting : public Worker
-    {
-    public:
-        template <typename... Args>
-        explicit Reporting (Reports& r, Args&&... args) : Worker (std::forward<Args> (args)...), reports (r) {}
-
-    protected:
-        void progressReported (double value) override
-        {
-            const std::lock_guard<std::mutex> g (reports.lock);
-            reports.progress.push_back (value);
-        }
-
-        void statusReported (const juce::String& text) override
-        {
-            const std::lock_guard<std::mutex> g (reports.lock);
-            reports.statuses.push_back (text);
-        }
-
-    private:
-        Reports& reports;
-    };
+    using namespace WorkerHarness;
 
     // The editor's side of the initialisation: records the steps and fails one on request.
     struct StepHandler
@@ -82,26 +48,6 @@ namespace
             steps.push_back (step);
 
         return steps;
-    }
-
-    bool allWorkersFreed()
-    {
-        return runMessageLoopUntil ([] { return ProgressWorker::liveCount() == 0; }, 15000);
-    }
-
-    // Boxes are opened on the message thread shortly after a worker asks for them.
-    void letBoxesOpen() { runMessageLoopFor (150); }
-
-    ::testing::AssertionResult closeTo (const std::vector<double>& actual, const std::vector<double>& expected)
-    {
-        if (actual.size() != expected.size())
-            return ::testing::AssertionFailure() << actual.size() << " values instead of " << expected.size();
-
-        for (size_t i = 0; i < actual.size(); ++i)
-            if (std::abs (actual[i] - expected[i]) > 1e-9)
-                return ::testing::AssertionFailure() << "value " << i << " is " << actual[i] << ", not " << expected[i];
-
-        return ::testing::AssertionSuccess();
     }
 
     const std::vector<double> tenSteps { -1.0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.0 };
@@ -252,6 +198,7 @@ namespace
 
 TEST (IrInstead, CopiesEveryPairAndAsksForARestart)
 {
+    ScopedWorkerPause noPause;
     sim::SimulatedDrive drive;
     drive.writeBytes ("Mine.wav", std::vector<std::uint8_t> (5000, 7)); // an older file under another name
     Reports reports;
@@ -278,6 +225,7 @@ TEST (IrInstead, CopiesEveryPairAndAsksForARestart)
 
 TEST (IrInstead, ACopyThatCannotBeMadeChangesNothingAndIsReported)
 {
+    ScopedWorkerPause noPause;
     sim::SimulatedDrive drive;
     const std::vector<std::uint8_t> kept (3000, 9);
     drive.writeBytes ("Kept.wav", kept);
@@ -330,6 +278,7 @@ TEST (IrInstead, ACopyThatCannotBeMadeChangesNothingAndIsReported)
 
 TEST (IrInstead, AFileCopiedOntoItselfStaysAsItWas)
 {
+    ScopedWorkerPause noPause;
     sim::SimulatedDrive drive;
     drive.copyFactoryIr (factoryName (5), "Same.wav");
     const auto before = bytesOf (drive.file ("Same.wav"));

@@ -1,0 +1,71 @@
+#include "FileResetControl.h"
+
+#include <PedalDrive.h>
+#include <SafeFileWriter.h>
+
+FileResetControl::FileResetControl (const juce::String& source, const juce::String& target,
+                                    ThreadDoneCallback callback, void* callbackContext)
+    : ProgressWorker (titleKey, callbackContext),
+      sourceFolder (source),
+      targetFolder (target),
+      context (callbackContext),
+      doneCallback (callback)
+{
+}
+
+juce::Array<juce::File> FileResetControl::filesToRestore (const juce::String& folder)
+{
+    if (! juce::File::isAbsolutePath (folder))
+        return {};
+
+    // Every name, hidden ones included; sub-folders are not entered.
+    return juce::File (folder).findChildFiles (juce::File::findFiles, false, "*");
+}
+
+juce::Result FileResetControl::restore (const juce::File& source, const juce::String& driveRoot)
+{
+    // Checked for every file: the pedal may go while the reset runs.
+    const auto destination = PedalDrive::file (driveRoot, source.getFileName());
+
+    if (destination == juce::File())
+        return juce::Result::fail (IrLibrary::Reason::noDrive);
+
+    juce::MemoryBlock data;
+
+    if (! source.loadFileAsData (data))
+        return juce::Result::fail (IrLibrary::Reason::notRead);
+
+    if (SafeFileWriter::replaceWithData (destination, data).failed())
+        return juce::Result::fail (IrLibrary::Reason::notWritten);
+
+    return juce::Result::ok();
+}
+
+void FileResetControl::run()
+{
+    const auto sources = filesToRestore (sourceFolder);
+
+    if (sources.isEmpty())
+        return;
+
+    beginWork (preparingKey, workingKey);
+
+    juce::Array<IrLibrary::Failure> failures;
+
+    for (int i = 0; i < sources.size(); ++i)
+    {
+        if (const auto copied = restore (sources.getReference (i), targetFolder); copied.failed())
+            failures.add ({ sources.getReference (i).getFileName(), copied.getErrorMessage() });
+
+        reportItemDone (i, sources.size());
+    }
+
+    // Modal: the editor reads the drive again only once the user has closed it.
+    if (failures.isEmpty())
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::InfoIcon, {}, TRANS (restartKey), TRANS ("OK"));
+    else
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, {},
+                                           IrLibrary::describeFailures (notRestoredKey, failures), TRANS ("OK"));
+
+    callBack (doneCallback, context);
+}

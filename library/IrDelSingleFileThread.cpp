@@ -1,0 +1,63 @@
+#include "IrDelSingleFileThread.h"
+
+#include "IrLibrary.h"
+#include "IrNameList.h"
+
+#include <AsyncMessageBox.h>
+#include <PedalSession.h>
+
+IrDelSingleFileThread::IrDelSingleFileThread (const juce::String& root, DeviceType type, int presets, int slotToDelete,
+                                              const PresetTable& table, ThreadDoneCallback callback, void* callbackContext)
+    : ProgressWorker (titleKey, callbackContext),
+      driveRoot (root),
+      deviceType (type),
+      presetCount (presets),
+      slot (slotToDelete),
+      presetTable (table),
+      doneCallback (callback),
+      context (callbackContext)
+{
+}
+
+void IrDelSingleFileThread::run()
+{
+    // The bar keeps moving to the end.
+    beginWork (preparingKey, workingKey);
+
+    auto& names = *IrNameList::getInstance();
+    const auto name = names.getIrName (slot);
+
+    // The slot keeps its IR unless its file has really gone.
+    if (const auto deleted = IrLibrary::deleteIrFile (driveRoot, name); deleted.failed())
+    {
+        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon,
+                               IrLibrary::describeFailures (notDeletedKey, { IrLibrary::Failure { name, deleted.getErrorMessage() } }),
+                               TRANS ("OK"));
+        return;
+    }
+
+    names.replaceIrName (slot, IrNameList::emptySlot);
+    IrLibrary::refreshPresetIrNames (names, presetTable, presetCount);
+
+    // Written whatever happens next: the file has gone, so the list must not name it.
+    const auto written = names.writeFileList (driveRoot, deviceType);
+
+    // The frame goes with the message thread held, so that it never crosses the
+    // watcher closing the session.
+    const auto result = callUnderMessageLock ([&]
+    {
+        if (written.wasOk())
+            PedalSession::getInstance()->notifyIrFilesChanged (names.getNumIrs());
+
+        if (doneCallback != nullptr)
+            doneCallback (context);
+    });
+
+    if (result == CallResult::lockFailed)
+        return;
+
+    if (written.wasOk())
+        showClosingBox (juce::MessageBoxIconType::InfoIcon, finishedKey);
+    else
+        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, IrLibrary::describeFileListFailure (written), TRANS ("OK"));
+}

@@ -1,0 +1,165 @@
+#include "IrFilesControl.h"
+
+#include "IrNameList.h"
+#include "PedalIrWav.h"
+
+#include <AppUtility.h>
+#include <AsyncMessageBox.h>
+#include <PedalDrive.h>
+
+IrFilesControl::IrFilesControl (const juce::StringArray& filesToHandle, ThreadDoneCallback callback, void* callbackContext,
+                                const juce::String& folder, bool importing)
+    : ProgressWorker (titleKey, callbackContext),
+      files (filesToHandle),
+      targetFolder (folder),
+      doneCallback (callback),
+      context (callbackContext),
+      isImport (importing)
+{
+}
+
+juce::StringArray IrFilesControl::exportSources (const juce::String& driveRoot, const juce::StringArray& slotNames)
+{
+    juce::StringArray sources;
+
+    for (const auto& name : slotNames)
+    {
+        const auto path = IrLibrary::irFile (driveRoot, name).getFullPathName();
+        sources.add (path.isNotEmpty() ? path : name + IrLibrary::wavExtension);
+    }
+
+    return sources;
+}
+
+bool IrFilesControl::confirmOverwrite (const juce::String& irName)
+{
+    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, {},
+                                               irName + " " + TRANS (overwriteKey), TRANS ("OK"), TRANS ("Cancel"));
+}
+
+void IrFilesControl::run()
+{
+    beginWork (isImport ? preparingImportKey : preparingExportKey, isImport ? importingKey : exportingKey);
+
+    juce::Array<IrLibrary::Failure> failures;
+    const auto n = files.size();
+
+    for (int i = 0; i < n; ++i)
+    {
+        IrLibrary::Failure failure;
+        const auto outcome = isImport ? importFile (files[i], failure) : exportFile (files[i], failure);
+
+        if (outcome == Outcome::skipped)
+            continue;
+
+        reportItemDone (i, n);
+
+        if (outcome == Outcome::failed)
+        {
+            failures.add (failure);
+            continue;
+        }
+
+        if (isImport && callBack (doneCallback, context) == CallResult::lockFailed)
+            return;
+    }
+
+    if (failures.isEmpty())
+    {
+        AsyncMessageBox::show (juce::MessageBoxIconType::InfoIcon, TRANS (completeKey), "OK");
+        return;
+    }
+
+    AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon,
+                           IrLibrary::describeFailures (isImport ? notImportedKey : notExportedKey, failures),
+                           TRANS ("OK"));
+}
+
+IrFilesControl::Outcome IrFilesControl::importFile (const juce::String& chosen, IrLibrary::Failure& failure)
+{
+    const auto source = IrLibrary::sourceFor (chosen);
+    const auto name = IrLibrary::nameFromPath (source);
+    failure.file = juce::File::isAbsolutePath (chosen) ? juce::File (chosen).getFileName() : chosen;
+
+    if (name == IrNameList::emptySlot)
+    {
+        failure.reasonKey = IrLibrary::Reason::emptyName;
+        return Outcome::failed;
+    }
+
+    const auto irName = IrLibrary::cleanName (name);
+    auto& names = *IrNameList::getInstance();
+    const auto isNew = names.indexOfIrName (irName) < 0;
+
+    if (! isNew && ! confirmOverwrite (irName))
+    {
+        failure.reasonKey = IrLibrary::Reason::notOverwritten;
+        return Outcome::failed;
+    }
+
+    // Checked now, not when the job began: the pedal may have gone meanwhile.
+    const auto destination = IrLibrary::irFile (targetFolder, irName);
+
+    if (destination == juce::File())
+    {
+        failure.reasonKey = IrLibrary::Reason::noDrive;
+        return Outcome::failed;
+    }
+
+    if (! convertInto (source, destination, failure))
+        return Outcome::failed;
+
+    // Only now that the file is there may "FileList" name it.
+    if (isNew)
+        names.addIrName (irName);
+
+    return Outcome::converted;
+}
+
+IrFilesControl::Outcome IrFilesControl::exportFile (const juce::String& source, IrLibrary::Failure& failure)
+{
+    const auto name = IrLibrary::nameFromPath (source);
+
+    // An empty slot has nothing to export.
+    if (name == IrNameList::emptySlot)
+        return Outcome::skipped;
+
+    failure.file = name;
+
+    if (! juce::File::isAbsolutePath (source) || ! juce::File (source).existsAsFile())
+    {
+        failure.reasonKey = IrLibrary::Reason::notRead;
+        return Outcome::failed;
+    }
+
+    const auto destination = PedalDrive::file (targetFolder, name + IrLibrary::wavExtension);
+
+    if (destination == juce::File())
+    {
+        failure.reasonKey = IrLibrary::Reason::notWritten;
+        return Outcome::failed;
+    }
+
+    return convertInto (source, destination, failure) ? Outcome::converted : Outcome::failed;
+}
+
+bool IrFilesControl::convertInto (const juce::String& source, const juce::File& destination, IrLibrary::Failure& failure)
+{
+    auto& utility = *AppUtility::getInstance();
+    juce::MemoryBlock wav;
+
+    if (! juce::File::isAbsolutePath (source)
+        || ! utility.convertWavFile (juce::File (source), wav, 1, PedalIrWav::bitsPerSample, PedalIrWav::sampleRate))
+    {
+        failure.reasonKey = IrLibrary::Reason::notConvertible;
+        return false;
+    }
+
+    if (utility.writePedalIrWav (wav, destination).failed())
+    {
+        failure.reasonKey = IrLibrary::Reason::notWritten;
+        return false;
+    }
+
+    return true;
+}

@@ -1,0 +1,184 @@
+#include "IrLibrary.h"
+
+#include "FactoryIrCatalogue.h"
+#include "FileList.h"
+#include "IrNameList.h"
+
+#include <AppUtility.h>
+#include <PedalDrive.h>
+#include <SafeFileWriter.h>
+
+namespace
+{
+    constexpr int numberedPrefixLength = 13;
+    constexpr int numberRange = 100; // the draw gives 0 to 99 (100 only when both draws are 1.0)
+
+    // The replace worker's number: two draws of the shared generator, summed in 32-bit floats.
+    int drawNumber (juce::Random& random)
+    {
+        const auto first = random.nextFloat();
+        const auto second = random.nextFloat();
+        return (int) (50.0f * first + 50.0f * second);
+    }
+}
+
+namespace IrLibrary
+{
+    juce::String nameFromPath (const juce::String& path)
+    {
+        const auto start = path.lastIndexOfChar (juce::File::getSeparatorChar()) + 1;
+        const auto dot = path.lastIndexOfChar ('.');
+
+        return dot > start ? path.substring (start, dot) : path.substring (start);
+    }
+
+    juce::String cleanName (const juce::String& name, juce::Random& random)
+    {
+        juce::String sanitised;
+
+        if (AppUtility::getInstance()->sanitiseIrName (name, &sanitised, random))
+            sanitised = name;
+
+        return sanitised.substring (0, maxNameLength);
+    }
+
+    juce::String cleanName (const juce::String& name)
+    {
+        juce::Random random (juce::Time::currentTimeMillis());
+        return cleanName (name, random);
+    }
+
+    bool importFits (int slotsInList, int chosenFiles)
+    {
+        return chosenFiles >= 0 && slotsInList + chosenFiles <= maxSlots;
+    }
+
+    juce::String numberedName (const juce::String& name, int k)
+    {
+        const auto stem = name.length() == maxNameLength ? name.substring (0, numberedPrefixLength) : name;
+        return stem + juce::String (k);
+    }
+
+    juce::String unusedName (const juce::String& name, const juce::StringArray& names, juce::Random& random)
+    {
+        if (! names.contains (name))
+            return name;
+
+        // Two slots of one name would share one file: a number that is taken
+        // already gives way to the next free one.
+        const auto first = drawNumber (random);
+
+        for (int i = 0; i <= numberRange; ++i)
+        {
+            const auto candidate = numberedName (name, (first + i) % (numberRange + 1));
+
+            if (! names.contains (candidate))
+                return candidate;
+        }
+
+        return {};
+    }
+
+    bool isAcceptableName (const juce::String& name)
+    {
+        if (name.isEmpty() || name.length() > maxNameLength || name == IrNameList::emptySlot)
+            return false;
+
+        juce::Random unused;
+        return AppUtility::getInstance()->sanitiseIrName (name, nullptr, unused)
+            && PedalDrive::isPlainName (name + wavExtension);
+    }
+
+    juce::String sourceFor (const juce::String& path)
+    {
+        const auto factoryName = FactoryIrCatalogue::findName (AppUtility::getInstance()->fileCrc32 (path));
+
+        if (factoryName.isEmpty() || ! PedalDrive::isPlainName (factoryName))
+            return path;
+
+        return juce::File (AppUtility::getInstance()->getAppDirectory() + localFactoryFolder + factoryName).getFullPathName();
+    }
+
+    juce::File irFile (const juce::String& driveRoot, const juce::String& name)
+    {
+        return PedalDrive::file (driveRoot, name + wavExtension);
+    }
+
+    void refreshPresetIrNames (IrNameList& names, const PresetTable& presets, int presetCount)
+    {
+        const auto count = juce::jmin (presetCount, (int) presets.size());
+
+        for (int preset = 0; preset < count; ++preset)
+        {
+            const auto& values = presets[(size_t) preset].values;
+
+            if ((size_t) presetSlotIndex < values.size())
+                names.setPresetIr (preset, presetValueToInt (values[(size_t) presetSlotIndex]));
+        }
+    }
+
+    juce::Result deleteIrFile (const juce::String& driveRoot, const juce::String& name)
+    {
+        if (! PedalDrive::isUsableRoot (driveRoot))
+            return juce::Result::fail (Reason::noDrive);
+
+        const auto file = irFile (driveRoot, name);
+
+        if (file == juce::File() || ! file.existsAsFile() || file.deleteFile())
+            return juce::Result::ok();
+
+        return juce::Result::fail (Reason::notDeleted);
+    }
+
+    juce::Result copyIrFile (const juce::String& driveRoot, const juce::String& name, const juce::File& destination)
+    {
+        if (! PedalDrive::isUsableRoot (driveRoot))
+            return juce::Result::fail (Reason::noDrive);
+
+        const auto source = irFile (driveRoot, name);
+        juce::MemoryBlock data;
+
+        if (source == juce::File() || ! source.existsAsFile())
+            return juce::Result::fail (Reason::notFound);
+
+        if (! source.loadFileAsData (data))
+            return juce::Result::fail (Reason::notRead);
+
+        if (SafeFileWriter::replaceWithData (destination, data).failed())
+            return juce::Result::fail (Reason::notWritten);
+
+        return juce::Result::ok();
+    }
+
+    juce::Result renameIrFile (const juce::String& driveRoot, const juce::String& oldName, const juce::String& newName)
+    {
+        if (! PedalDrive::isUsableRoot (driveRoot))
+            return juce::Result::fail (Reason::noDrive);
+
+        const auto from = irFile (driveRoot, oldName);
+        const auto to = irFile (driveRoot, newName);
+
+        if (from == juce::File() || ! from.existsAsFile())
+            return juce::Result::fail (Reason::notFound);
+
+        if (to == juce::File() || ! from.moveFileTo (to))
+            return juce::Result::fail (Reason::notRenamed);
+
+        return juce::Result::ok();
+    }
+
+    juce::String describeFailures (const juce::String& headingKey, const juce::Array<Failure>& failures)
+    {
+        auto message = TRANS (headingKey) + ":";
+
+        for (const auto& failure : failures)
+            message << "\n" << failure.file << ": " << TRANS (failure.reasonKey);
+
+        return message;
+    }
+}
+
+juce::String IrLibrary::describeFileListFailure (const juce::Result& written)
+{
+    return TRANS ("Failed") + ": " + FileList::fileName + "\n" + written.getErrorMessage();
+}

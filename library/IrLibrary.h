@@ -1,0 +1,107 @@
+#pragma once
+
+#include <DeviceType.h>
+#include <PresetTable.h>
+
+#include <juce_core/juce_core.h>
+
+class IrNameList;
+
+// The rules of the IR pedal's library that need no window: the names IR files
+// get, the slot limit, where a factory IR is taken from, the file of a slot on
+// the drive, and how the files a job could not handle are reported.
+namespace IrLibrary
+{
+    // The pedal holds at most this many slots, "[EMPTY]" ones included.
+    constexpr int maxSlots = 60;
+    // The longest name an imported IR gets, in characters.
+    constexpr int maxNameLength = 17;
+
+    constexpr const char* wavExtension = ".wav";
+    // Where the program keeps its own copy of every factory IR, below the program folder.
+    constexpr const char* localFactoryFolder = "bak/ir/";
+
+    // The name a file brings: its file name without the last extension (a name
+    // without a dot is taken whole; "Cab.Mk2.wav" gives "Cab.Mk2").
+    juce::String nameFromPath (const juce::String& path);
+
+    // The IR name for a name: every character the pedal cannot take replaced
+    // (see AppUtility::sanitiseIrName), then cut to its first 17 characters.
+    juce::String cleanName (const juce::String& name, juce::Random& random);
+    juce::String cleanName (const juce::String& name);
+
+    // An import of `chosenFiles` files into a list of `slotsInList` entries
+    // ("[EMPTY]" ones included) stays within the pedal's slots.
+    bool importFits (int slotsInList, int chosenFiles);
+
+    // The name with the number k appended: a name of the full 17 characters
+    // keeps its first 13 before the number.
+    juce::String numberedName (const juce::String& name, int k);
+
+    // A replacement's name when `name` is already in `names`: the name with a
+    // random number from 0 to 99 appended, the next free one when that is taken
+    // too; `name` itself when it is not in the list; empty when nothing is free.
+    juce::String unusedName (const juce::String& name, const juce::StringArray& names, juce::Random& random);
+
+    // A name the user may give to an IR in the rename dialog: not empty, at most
+    // 17 characters, every character one the pedal takes, and a plain file name
+    // once ".wav" is added.
+    bool isAcceptableName (const juce::String& name);
+
+    // The program's own copy of the factory IR that the file at `path` is (by
+    // its fingerprint), or `path` itself when it is none.
+    juce::String sourceFor (const juce::String& path);
+
+    // The IR file of a slot name directly in the drive root; juce::File() when
+    // the root is not a usable drive root now or the name would lead outside it.
+    juce::File irFile (const juce::String& driveRoot, const juce::String& name);
+
+    // Every preset's IR name from the slot its record stores (value 10); a
+    // preset without that value keeps the name it has.
+    constexpr int presetSlotIndex = 10;
+    void refreshPresetIrNames (IrNameList& names, const PresetTable& presets, int presetCount);
+
+    // Deletes the IR file of a slot name. A file that is not there (or that no
+    // plain file name could be) needs no deleting and counts as done.
+    juce::Result deleteIrFile (const juce::String& driveRoot, const juce::String& name);
+
+    // Copies the IR file of a slot name byte for byte to a file the user chose.
+    juce::Result copyIrFile (const juce::String& driveRoot, const juce::String& name, const juce::File& destination);
+
+    // Gives the IR file of a slot name the file name of another (a file of that
+    // name that no slot has is replaced).
+    juce::Result renameIrFile (const juce::String& driveRoot, const juce::String& oldName, const juce::String& newName);
+
+    //==========================================================================
+    // Why a file was not handled; the texts are keys of the language table.
+    namespace Reason
+    {
+        constexpr const char* notConvertible = "cannot be converted";
+        constexpr const char* notWritten     = "cannot be written";
+        constexpr const char* notRead        = "cannot be read";
+        constexpr const char* notFound       = "not found on the pedal's drive";
+        constexpr const char* notRenamed     = "cannot be renamed";
+        constexpr const char* noSlot         = "no such slot";
+        constexpr const char* noDrive        = "the pedal's drive cannot be reached";
+        constexpr const char* notOverwritten = "not overwritten";
+        constexpr const char* emptyName      = "[EMPTY] marks an empty slot";
+        constexpr const char* notDeleted     = "cannot be deleted";
+        constexpr const char* noFreeName     = "no free name";
+        constexpr const char* listNotWritten = "FileList cannot be written";
+    }
+
+    struct Failure
+    {
+        juce::String file;      // as the user knows it: a file name or an IR name
+        juce::String reasonKey;
+
+        bool operator== (const Failure& other) const { return file == other.file && reasonKey == other.reasonKey; }
+    };
+
+    // One message naming every file and why: the translated heading, a colon,
+    // then one line "file: reason" per failure.
+    juce::String describeFailures (const juce::String& headingKey, const juce::Array<Failure>& failures);
+
+    // The message for a "FileList" that did not reach the drive.
+    juce::String describeFileListFailure (const juce::Result& written);
+}

@@ -1,0 +1,118 @@
+#include "IrReplace.h"
+
+#include "IrLibrary.h"
+#include "IrNameList.h"
+#include "PedalIrWav.h"
+
+#include <AppUtility.h>
+#include <AsyncMessageBox.h>
+#include <PedalSession.h>
+
+IrReplace::IrReplace (IrReplacedCallback callback, void* callbackContext, const juce::String& source, int slotToReplace,
+                      const juce::String& root, int presets, const PresetTable& table, DeviceType type)
+    : ProgressWorker (titleKey, callbackContext),
+      doneCallback (callback),
+      context (callbackContext),
+      sourcePath (source),
+      slot (slotToReplace),
+      driveRoot (root),
+      presetCount (presets),
+      presetTable (table),
+      deviceType (type)
+{
+}
+
+juce::Result IrReplace::putNewIr (juce::String& newName)
+{
+    auto& names = *IrNameList::getInstance();
+
+    if (! juce::isPositiveAndBelow (slot, names.getNumIrs()))
+        return juce::Result::fail (IrLibrary::Reason::noSlot);
+
+    if (! juce::File::isAbsolutePath (sourcePath))
+        return juce::Result::fail (IrLibrary::Reason::notConvertible);
+
+    const juce::File source (sourcePath);
+    juce::Random random (juce::Time::currentTimeMillis());
+
+    newName = IrLibrary::unusedName (IrLibrary::cleanName (IrLibrary::nameFromPath (source.getFullPathName()), random),
+                                     names.getIrNames(), random);
+
+    if (newName.isEmpty())
+        return juce::Result::fail (IrLibrary::Reason::noFreeName);
+
+    // Checked now, not when the job began: the pedal may have gone meanwhile.
+    const auto destination = IrLibrary::irFile (driveRoot, newName);
+
+    if (destination == juce::File())
+        return juce::Result::fail (IrLibrary::Reason::noDrive);
+
+    auto& utility = *AppUtility::getInstance();
+    juce::MemoryBlock wav;
+
+    if (! utility.convertWavFile (source, wav, 1, PedalIrWav::bitsPerSample, PedalIrWav::sampleRate))
+        return juce::Result::fail (IrLibrary::Reason::notConvertible);
+
+    // The new name is in no slot, so no IR of the library is touched by this write.
+    if (utility.writePedalIrWav (wav, destination).failed())
+        return juce::Result::fail (IrLibrary::Reason::notWritten);
+
+    return juce::Result::ok();
+}
+
+void IrReplace::run()
+{
+    beginWork (preparingKey, workingKey);
+
+    auto& names = *IrNameList::getInstance();
+    juce::String newName;
+    auto outcome = putNewIr (newName);
+
+    if (outcome.wasOk())
+    {
+        const auto oldName = names.replaceIrName (slot, newName);
+
+        if (names.writeFileList (driveRoot, deviceType).wasOk())
+        {
+            // The list no longer names the old file (unless another slot has its
+            // name too). A file that stays behind is no IR of the library.
+            if (oldName != IrNameList::emptySlot && names.indexOfIrName (oldName) < 0)
+                IrLibrary::deleteIrFile (driveRoot, oldName);
+        }
+        else
+        {
+            // The drive's list still names the old IR: so does the slot, and the new file goes.
+            names.replaceIrName (slot, oldName);
+            IrLibrary::irFile (driveRoot, newName).deleteFile();
+            outcome = juce::Result::fail (IrLibrary::Reason::listNotWritten);
+        }
+    }
+
+    if (outcome.failed())
+    {
+        reportProgress (1.0);
+        const auto file = juce::File::isAbsolutePath (sourcePath) ? juce::File (sourcePath).getFileName() : sourcePath;
+        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon,
+                               IrLibrary::describeFailures (notReplacedKey, { IrLibrary::Failure { file, outcome.getErrorMessage() } }),
+                               TRANS ("OK"));
+        return;
+    }
+
+    IrLibrary::refreshPresetIrNames (names, presetTable, presetCount);
+
+    // The frame goes with the message thread held, so that it never crosses the
+    // watcher closing the session.
+    const auto result = callUnderMessageLock ([this, &names]
+    {
+        PedalSession::getInstance()->notifyIrFilesChanged (names.getNumIrs());
+
+        if (doneCallback != nullptr)
+            doneCallback (context, sourcePath, slot);
+    });
+
+    if (result == CallResult::lockFailed)
+        return;
+
+    reportProgress (1.0);
+    AsyncMessageBox::show (juce::MessageBoxIconType::InfoIcon, TRANS (finishedKey), "OK");
+}

@@ -1,0 +1,234 @@
+// The IR library's menu actions on an initialised IR pedal: importing, exporting
+// and emptying the library, and the factory reset of each model, through the
+// editor's action callback with the real workers, choosers and boxes.
+#include "IrLibraryEditor.h"
+
+#include <ControlIds.h>
+#include <FactoryIrCatalogue.h>
+#include <IrWavKinds.h>
+#include <WavFixtures.h>
+
+using namespace IrLibraryEditor;
+using namespace PedalOnDrive;
+
+namespace
+{
+    class IrLibraryMenu : public Fixture {};
+
+    juce::String factoryName (int row) { return FactoryIrCatalogue::getRows()[(size_t) row].fileName; }
+
+    juce::File localFactory (const juce::String& relative)
+    {
+        return sim::SimulatedDrive::buildProgramFolder().getChildFile ("bak").getChildFile (relative);
+    }
+
+    const IrWavKinds::Kind usual { "44.1 kHz stereo 16-bit, 0.5 s", 44100, 16, 2, 0.5 };
+}
+
+TEST_F (IrLibraryMenu, ImportedFilesReachThePedalOneByOne)
+{
+    const auto clean = IrWavKinds::write (userFile ("1 Clean.wav"), usual);
+    const auto take = userFile ("2 Take.wav");
+    localFactory ("ir/" + factoryName (9)).copyFileTo (take);
+    const auto broken = TestFiles::writeBytes (userFile ("3 Broken.wav"), std::vector<std::uint8_t> (100, 'x'));
+
+    ASSERT_TRUE (run (ControlIds::importIrFiles, {
+        pickFiles ("the import chooser", userFolder, { clean, take, broken }, &chooserTitles),
+        Script::answer ("the files not imported", "Not imported:\n3 Broken.wav: cannot be converted", "OK"),
+    }));
+
+    EXPECT_EQ (chooserTitles, std::vector<juce::String> { TRANS ("Import IR Files") });
+
+    const auto factoryIr = factoryName (9).upToLastOccurrenceOf (".wav", false, false);
+    EXPECT_EQ (slotNames(), juce::StringArray ("Cab A", "1 Clean", "Cab B", factoryIr)) << "the empty slot first";
+    EXPECT_TRUE (driveMatchesTheLibrary());
+    EXPECT_TRUE (noticesFollowTheList ({ 3, 4 })) << "one notice after each imported file";
+    EXPECT_TRUE (IrWavKinds::holdsSound (drive().file ("1 Clean.wav"), usual));
+    EXPECT_EQ (drive().read (factoryName (9)), TestFiles::readBytes (localFactory ("ir/" + factoryName (9))));
+
+    // Every preset's IR name follows its stored slot (presets on slot 1 now show the new IR).
+    const auto presetNames = IrNameList::getInstance()->getPresetIrNames();
+    ASSERT_EQ (presetNames.size(), irModel.presets);
+
+    for (int p = 0; p < irModel.presets; ++p)
+        EXPECT_EQ (presetNames[p], slotNames()[p % 3]) << p;
+}
+
+TEST_F (IrLibraryMenu, AllFilesImportedEndsWithTheClosingBox)
+{
+    const auto clean = IrWavKinds::write (userFile ("Clean.wav"), usual);
+
+    ASSERT_TRUE (run (ControlIds::importIrFiles, {
+        pickFiles ("the import chooser", userFolder, { clean }),
+        Script::answer ("the closing box", TRANS ("IR Operation Complete"), "OK"),
+    }));
+
+    EXPECT_TRUE (noticesFollowTheList ({ 3 }));
+    EXPECT_TRUE (driveMatchesTheLibrary());
+}
+
+TEST_F (IrLibraryMenu, ACancelledChooserImportsNothing)
+{
+    ASSERT_TRUE (run (ControlIds::importIrFiles, {
+        Script::once ("the import chooser", [] { return ChooserAnswers::front() != nullptr; },
+                      [] { ChooserAnswers::press (*ChooserAnswers::front(), false); }),
+    }));
+
+    EXPECT_TRUE (boxes().empty());
+    EXPECT_EQ (slotNames(), irModel.slotNames);
+    EXPECT_TRUE (noticesFollowTheList ({}));
+}
+
+namespace
+{
+    // A library of 58 slots, two of them empty.
+    class CrowdedLibrary : public Fixture
+    {
+    protected:
+        CrowdedLibrary() : Fixture (irModel, [] (sim::SimulatedDrive& d) { d.writeFileList (names58()); }) {}
+
+        static juce::StringArray names58()
+        {
+            juce::StringArray names;
+
+            for (int i = 0; i < 58; ++i)
+                names.add (i == 10 || i == 40 ? juce::String (IrNameList::emptySlot) : "IR " + juce::String (i));
+
+            return names;
+        }
+    };
+}
+
+TEST_F (CrowdedLibrary, AnImportPastSixtySlotsIsRefusedBeforeAnyFileIsTouched)
+{
+    juce::Array<juce::File> files;
+
+    for (int i = 0; i < 3; ++i)
+        files.add (WavFixtures::write (userFile ("New " + juce::String (i) + ".wav"), 48000, 16, { WavFixtures::impulse (100, i, 0.5f) }));
+
+    const auto before = TestFiles::contentsOf (drive().folder());
+
+    // 58 entries and 3 files: refused, although the two empty slots would take two of them.
+    ASSERT_TRUE (run (ControlIds::importIrFiles, {
+        pickFiles ("the import chooser", userFolder, files),
+        answer ("the refusal", "Import up to 60 IR files", "OK"),
+    }));
+
+    EXPECT_EQ (slotNames(), names58());
+    EXPECT_EQ (TestFiles::contentsOf (drive().folder()), before);
+    EXPECT_TRUE (noticesFollowTheList ({}));
+
+    // Two files make 60: taken, into the empty slots.
+    files.remove (2);
+
+    ASSERT_TRUE (run (ControlIds::importIrFiles, {
+        pickFiles ("the import chooser", userFolder, files),
+        Script::answer ("the closing box", TRANS ("IR Operation Complete"), "OK"),
+    }));
+
+    EXPECT_EQ (slotNames()[10], "New 0");
+    EXPECT_EQ (slotNames()[40], "New 1");
+    EXPECT_TRUE (noticesFollowTheList ({ 58, 58 }));
+}
+
+TEST_F (IrLibraryMenu, TheWholeLibraryIsExportedIntoTheChosenFolder)
+{
+    const auto folder = userFile ("pack");
+    folder.createDirectory();
+
+    ASSERT_TRUE (run (ControlIds::exportIrPack, {
+        typeName ("the folder chooser", folder, {}, &chooserTitles),
+        Script::answer ("the closing box", TRANS ("IR Operation Complete"), "OK"),
+    }));
+
+    EXPECT_EQ (chooserTitles, std::vector<juce::String> { TRANS ("Export IR File") });
+    EXPECT_EQ (TestFiles::contentsOf (folder), (std::map<juce::String, std::vector<std::uint8_t>> {
+                   { "Cab A.wav", drive().read ("Cab A.wav") }, { "Cab B.wav", drive().read ("Cab B.wav") } }));
+    EXPECT_TRUE (noticesFollowTheList ({}));
+}
+
+TEST_F (IrLibraryMenu, EmptyingTheLibraryAsksFirstAndTellsThePedalAfterEverySlot)
+{
+    ASSERT_TRUE (run (ControlIds::emptyIrFiles, { answer ("the question", "au_sure_empty_all_ir", TRANS ("Cannel")) }));
+    EXPECT_EQ (slotNames(), irModel.slotNames);
+    EXPECT_TRUE (noticesFollowTheList ({}));
+
+    ASSERT_TRUE (run (ControlIds::emptyIrFiles, {
+        answer ("the question", "au_sure_empty_all_ir", TRANS ("OK")),
+        Script::answer ("the closing box", "Delete All IR finish", "OK"),
+    }));
+
+    EXPECT_EQ (slotNames(), juce::StringArray ({ "[EMPTY]", "[EMPTY]", "[EMPTY]" }));
+    EXPECT_TRUE (driveMatchesTheLibrary());
+    EXPECT_TRUE (noticesFollowTheList ({ 3, 3, 3 }));
+    EXPECT_EQ (drive().folder().getNumberOfChildFiles (juce::File::findFiles, "*.wav"), 0);
+
+    for (const auto& name : IrNameList::getInstance()->getPresetIrNames())
+        EXPECT_EQ (name, IrNameList::emptySlot);
+}
+
+//==============================================================================
+namespace
+{
+    struct ResetCase
+    {
+        const Model* model;
+        const char* folder;
+    };
+
+    class FactoryReset : public ::testing::TestWithParam<ResetCase> {};
+
+    std::string nameOf (const ::testing::TestParamInfo<ResetCase>& info) { return info.param.model->name; }
+}
+
+TEST_P (FactoryReset, PutsEveryFactoryFileBackAndReadsThePedalAgain)
+{
+    const auto& model = *GetParam().model;
+    ScopedWorkerPause noPause;
+    InitialisedEditor setup (model, [] (sim::SimulatedDrive& d) { d.writeBytes ("Notes.txt", { 1, 2, 3 }); });
+    sim::SimulatedDrive::buildProgramFolder().getChildFile ("bak").createSymbolicLink (setup.f.setup->folder().file ("bak"), true);
+    ASSERT_TRUE (setup.initialise());
+
+    // Cancel: nothing.
+    {
+        Script script ({ Script::answer ("the question", TRANS ("Are you sure reset your device?"), TRANS ("Cancel")) });
+        MainComponent::actionCallback (ControlIds::factoryReset, &setup.editor());
+        EXPECT_TRUE (script.finished());
+        EXPECT_EQ (ProgressWorker::liveCount(), 0);
+    }
+
+    const auto stepsBefore = setup.f.stepsRun().size();
+    Script script ({
+        Script::answer ("the question", TRANS ("Are you sure reset your device?"), TRANS ("OK")),
+        Script::answer ("the restart box", TRANS ("Please restart your device."), TRANS ("OK")),
+    });
+    MainComponent::actionCallback (ControlIds::factoryReset, &setup.editor());
+
+    // The initialisation runs again, 500 ms after the box was closed.
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return setup.f.stepsRun().size() == stepsBefore + 10; }, 15000));
+    ASSERT_TRUE (setup.f.workersDone());
+    EXPECT_TRUE (script.finished());
+
+    auto expected = TestFiles::contentsOf (localFactory (GetParam().folder));
+    expected["Notes.txt"] = { 1, 2, 3 };
+
+    if (! model.isAc())
+        for (const auto& name : model.slotNames)
+            if (name != IrNameList::emptySlot)
+                expected[name + ".wav"] = setup.drive.read (name + ".wav");
+
+    EXPECT_EQ (TestFiles::contentsOf (setup.drive.folder()), expected);
+
+    // What the editor now holds is what the drive holds.
+    EXPECT_EQ (setup.editor().getPresetTable().size(), (size_t) model.presets);
+    EXPECT_EQ (setup.editor().getPresetTable()[0].values, PedalPresetFiles::decodePresets (expected["Para.inf"].data(),
+                   expected["Para.inf"].size(), model.presets, model.values)->at (0).values);
+
+    if (! model.isAc())
+    {
+        EXPECT_EQ (IrNameList::getInstance()->getIrNames(), setup.drive.readFileList());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (BothModels, FactoryReset,
+                          ::testing::Values (ResetCase { &irModel, "IR" }, ResetCase { &acModel, "AC" }), nameOf);

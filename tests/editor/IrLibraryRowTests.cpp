@@ -1,0 +1,196 @@
+// The IR table's actions on an initialised IR pedal: showing, deleting,
+// replacing, exporting and renaming the IR of one slot, through the editor's
+// list and rename callbacks with the real workers, dialogs, choosers and boxes.
+#include "IrLibraryEditor.h"
+
+#include <ControlIds.h>
+#include <FactoryIrCatalogue.h>
+#include <IrWavKinds.h>
+#include <ReadOnlyFolder.h>
+#include <RenameDlg.h>
+#include <WavFixtures.h>
+
+using namespace IrLibraryEditor;
+using namespace PedalOnDrive;
+
+namespace
+{
+    class IrTableRow : public Fixture
+    {
+    protected:
+        // The rename dialog: checks it shows the slot, then reports `newName` as the dialog does and closes.
+        Script::Step renameTo (const juce::String& newName)
+        {
+            return Script::when<RenameDlg> ("the rename dialog", [this, newName] (RenameDlg& dialog)
+            {
+                shownForRename = { dialog.getCurrentName(), dialog.getSlot() };
+                MainComponent::renameCallback (newName, dialog.getSlot(), &editor());
+                ModalDialog::close (dialog, 1);
+            });
+        }
+
+        std::pair<juce::String, int> shownForRename;
+    };
+
+    const juce::StringArray startNames = irModel.slotNames; // "Cab A", "[EMPTY]", "Cab B"
+}
+
+TEST_F (IrTableRow, AClickedRowShowsItsIr)
+{
+    ASSERT_TRUE (run (ControlIds::irRowClicked, {}, 2));
+    EXPECT_EQ (editor().getWavInfo().getFilePath(), drive().file ("Cab B.wav").getFullPathName());
+
+    ASSERT_TRUE (run (ControlIds::irRowClicked, {}, 1));
+    EXPECT_TRUE (editor().getWavInfo().getFilePath().isEmpty()) << "an empty slot clears the panel";
+    EXPECT_TRUE (noticesFollowTheList ({}));
+}
+
+TEST_F (IrTableRow, DeletingASlotAsksFirstEmptiesItInPlaceAndReselectsThePreset)
+{
+    ASSERT_TRUE (run (ControlIds::deleteItem, { answer ("no file", "NO FILE", TRANS ("OK")) }, 1));
+    ASSERT_TRUE (run (ControlIds::deleteItem, { answer ("no file", "NO FILE", TRANS ("OK")) }, 7));
+    ASSERT_TRUE (run (ControlIds::deleteItem, { answer ("the question", "au_sure_delete", TRANS ("Cannel")) }, 2));
+    EXPECT_EQ (slotNames(), startNames);
+    EXPECT_TRUE (noticesFollowTheList ({}));
+
+    ASSERT_TRUE (run (ControlIds::deleteItem, {
+        answer ("the question", "au_sure_delete", TRANS ("OK")),
+        answer ("the closing box", "Delete finish", TRANS ("OK")),
+    }, 2));
+
+    EXPECT_EQ (slotNames(), juce::StringArray ({ "Cab A", "[EMPTY]", "[EMPTY]" }));
+    EXPECT_TRUE (driveMatchesTheLibrary());
+    EXPECT_FALSE (drive().file ("Cab B.wav").exists());
+    EXPECT_TRUE (noticesFollowTheList ({ 3 }));
+    EXPECT_EQ (pedal().parameters().at (PedalParam::PresetSelect), currentPreset) << "the pedal reselects its preset";
+
+    for (int p = 0; p < irModel.presets; ++p)
+        EXPECT_EQ (editor().presetValue (p, MainComponent::slotIndex), p % 3) << "the stored slots stay";
+}
+
+TEST_F (IrTableRow, AReplacementTakesTheFactoryNameOfAFactoryIr)
+{
+    const auto factory = FactoryIrCatalogue::getRows()[12].fileName;
+    const auto chosen = userFile ("renamed copy.wav");
+    sim::SimulatedDrive::buildProgramFolder().getChildFile ("bak/ir").getChildFile (factory).copyFileTo (chosen);
+
+    ASSERT_TRUE (run (ControlIds::replaceItem, { answer ("the question", "au_sure_replace", TRANS ("Cannel")) }, 0));
+    EXPECT_EQ (slotNames(), startNames);
+
+    ASSERT_TRUE (run (ControlIds::replaceItem, {
+        answer ("the question", "au_sure_replace", TRANS ("OK")),
+        pickFiles ("the wav chooser", userFolder, { chosen }, &chooserTitles),
+        Script::answer ("the closing box", TRANS ("IR Replace Complete"), "OK"),
+    }, 0));
+
+    const auto factoryIr = juce::String (factory).upToLastOccurrenceOf (".wav", false, false);
+    EXPECT_EQ (chooserTitles, std::vector<juce::String> { TRANS ("Select_wav_file") });
+    EXPECT_EQ (slotNames(), juce::StringArray (factoryIr, "[EMPTY]", "Cab B"));
+    EXPECT_TRUE (driveMatchesTheLibrary());
+    EXPECT_FALSE (drive().file ("Cab A.wav").exists());
+    EXPECT_TRUE (noticesFollowTheList ({ 3 }));
+    EXPECT_EQ (editor().getWavInfo().getFilePath(), drive().file (factory).getFullPathName()) << "the new IR on show";
+}
+
+TEST_F (IrTableRow, AReplacementThatCannotBeConvertedKeepsTheOldIr)
+{
+    const auto broken = TestFiles::writeBytes (userFile ("Broken.wav"), WavFixtures::rawWav ({ 2, 1, 44100, 4 }, std::vector<std::uint8_t> (300, 1)));
+    const auto before = TestFiles::contentsOf (drive().folder());
+
+    ASSERT_TRUE (run (ControlIds::replaceItem, {
+        answer ("the question", "au_sure_replace", TRANS ("OK")),
+        pickFiles ("the wav chooser", userFolder, { broken }),
+        Script::answer ("the failure", "Not replaced:\nBroken.wav: cannot be converted", "OK"),
+    }, 2));
+
+    EXPECT_EQ (slotNames(), startNames);
+    EXPECT_EQ (TestFiles::contentsOf (drive().folder()), before);
+    EXPECT_TRUE (noticesFollowTheList ({}));
+}
+
+TEST_F (IrTableRow, ExportingASlotCopiesItsFileAsStored)
+{
+    ASSERT_TRUE (run (ControlIds::exportItem, { answer ("deleted", "Cannot export a deleted IR file", TRANS ("OK")) }, 1));
+
+    ASSERT_TRUE (run (ControlIds::exportItem, {
+        typeName ("the save chooser", userFolder, "Saved.wav", &chooserTitles),
+        answer ("the closing box", "Export IR finish", TRANS ("OK")),
+    }, 2));
+
+    EXPECT_EQ (chooserTitles, std::vector<juce::String> { TRANS ("Save a wav file") });
+    EXPECT_EQ (TestFiles::readBytes (userFile ("Saved.wav")), drive().read ("Cab B.wav"));
+
+    // A copy that cannot be made is reported, not announced as done.
+    const auto locked = userFile ("locked");
+    locked.createDirectory();
+    ReadOnlyFolder readOnly (locked);
+
+    if (! readOnly.isReadOnly())
+        GTEST_SKIP() << "this file system cannot write-protect a folder";
+
+    ASSERT_TRUE (run (ControlIds::exportItem, {
+        typeName ("the save chooser", locked, "Saved.wav"),
+        Script::answer ("the failure", "Not exported:\nCab B: cannot be written", "OK"),
+    }, 2));
+
+    EXPECT_FALSE (locked.getChildFile ("Saved.wav").exists());
+}
+
+TEST_F (IrTableRow, RenamingMovesTheFileAndRewritesTheListWithoutANotice)
+{
+    ASSERT_TRUE (run (ControlIds::renameItem, { answer ("no file", "NO FILE RENAME", TRANS ("OK")) }, 1));
+
+    ASSERT_TRUE (run (ControlIds::renameItem, { renameTo ("Warm Cab") }, 2));
+
+    EXPECT_EQ (shownForRename, std::make_pair (juce::String ("Cab B"), 2));
+    EXPECT_EQ (slotNames(), juce::StringArray ({ "Cab A", "[EMPTY]", "Warm Cab" }));
+    EXPECT_TRUE (driveMatchesTheLibrary());
+    EXPECT_FALSE (drive().file ("Cab B.wav").exists());
+    EXPECT_TRUE (noticesFollowTheList ({})) << "no frame follows a rename";
+    EXPECT_EQ (IrNameList::getInstance()->getPresetIrName (2), "Warm Cab");
+}
+
+TEST_F (IrTableRow, ARenameIsRefusedForNamesTakenOrUnsafe)
+{
+    struct Case { const char* name; const char* key; };
+    const Case cases[] = {
+        { "Cab B", "Name Exist" },  // its own name
+        { "Cab A", "Name Exist" },
+        { "", "Name not be Empty" },
+        { "../Cab", "Rename_note" },
+        { "a/b", "Rename_note" },
+        { "x:y", "Rename_note" },
+        { "Eighteen letters!!", "Rename_note" },
+    };
+
+    const auto before = TestFiles::contentsOf (drive().folder());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (run (ControlIds::renameItem, { renameTo (c.name), answer ("the refusal", c.key, "OK") }, 2));
+        EXPECT_EQ (slotNames(), startNames);
+    }
+
+    EXPECT_EQ (TestFiles::contentsOf (drive().folder()), before);
+}
+
+TEST_F (IrTableRow, ARenameWhoseFileCannotMoveKeepsTheOldName)
+{
+    const auto before = TestFiles::contentsOf (drive().folder());
+    {
+        ReadOnlyFolder readOnly (drive().folder());
+
+        if (! readOnly.isReadOnly())
+            GTEST_SKIP() << "this file system cannot write-protect a folder";
+
+        ASSERT_TRUE (run (ControlIds::renameItem, {
+            renameTo ("Warm Cab"),
+            Script::answer ("the failure", "Not renamed:\nCab B: cannot be renamed", "OK"),
+        }, 2));
+    }
+
+    EXPECT_EQ (slotNames(), startNames);
+    EXPECT_EQ (TestFiles::contentsOf (drive().folder()), before);
+    EXPECT_TRUE (driveMatchesTheLibrary());
+}
