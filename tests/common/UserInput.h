@@ -82,10 +82,23 @@ namespace UserInput
         return false;
     }
 
-    // Types `text` character by character into whatever has the focus.
+    // Types `text` character by character into whatever has the focus, letting
+    // the messages of each key (such as a text editor's change) arrive before the
+    // next, as they do between a user's keystrokes.
     inline void type (juce::Component& anyInWindow, const juce::String& text)
     {
         for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        {
             press (anyInWindow, juce::KeyPress ((int) *p, {}, *p));
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (3);
+        }
+    }
+
+    // A key without a character (Backspace, the cursor keys), with its messages.
+    inline bool pressKey (juce::Component& anyInWindow, int keyCode, juce::ModifierKeys mods = {}, juce::juce_wchar character = 0)
+    {
+        const auto used = press (anyInWindow, juce::KeyPress (keyCode, mods, character));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (3);
+        return used;
     }
 }

@@ -9,6 +9,12 @@
 #include <utility>
 #include <vector>
 
+// Failing tests print lists of texts as texts.
+namespace juce
+{
+    inline void PrintTo (const StringArray& texts, std::ostream* os) { *os << "[" << texts.joinIntoString ("|") << "]"; }
+}
+
 // What the browser's tests share: names in the IR name store, and the calls
 // that reach the main component's callbacks.
 namespace BrowserFixtures
