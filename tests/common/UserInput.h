@@ -72,12 +72,31 @@ namespace UserInput
         return target.hasKeyboardFocus (false);
     }
 
+    // Tests share one display: a window of another test may take the system's
+    // focus at any moment, and the framework then takes the keyboard focus from
+    // our component (as it does when the user clicks another program). Before
+    // a key is pressed, the window takes the focus back and gives it to the
+    // component that had it, as the framework does when the user comes back.
+    inline void takeFocusBack (juce::ComponentPeer& peer)
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+        if (focused != nullptr && (focused == &peer.getComponent() || peer.getComponent().isParentOf (focused)))
+            return;
+
+        peer.grabFocus();
+        peer.handleFocusGain();
+    }
+
     // A key pressed on the keyboard: first the key listeners of the focused
     // component and its parents, then the components themselves.
     inline bool press (juce::Component& anyInWindow, const juce::KeyPress& key)
     {
         if (auto* peer = anyInWindow.getPeer())
+        {
+            takeFocusBack (*peer);
             return peer->handleKeyPress (key);
+        }
 
         return false;
     }

@@ -75,7 +75,6 @@ namespace
 
         juce::Image snapshot()
         {
-            runMessageLoopFor (20);
             return panel->createComponentSnapshot (panel->getLocalBounds(), false, 1.0f);
         }
 

@@ -172,11 +172,12 @@ TEST (TableComponent, LeftClicksReportTheRow)
     {
         ShownTable shown (c.listType);
         shown.clickCell (c.row, c.column);
+        // (At once: another test's window taking the system's focus would hide it, as another program would.)
+        EXPECT_EQ (shown.table->isIrComboShown(), c.dropDown);
         settle();
 
         EXPECT_EQ (shown.recorder.calls, (Calls { { c.id, c.row } })) << c.listType << " " << c.row << " " << c.column;
         EXPECT_EQ (shown.table->getSelectedRow(), c.row);
-        EXPECT_EQ (shown.table->isIrComboShown(), c.dropDown);
     }
 }
 
@@ -244,12 +245,12 @@ TEST (TableComponent, TheDropDownIsOfferedOverTheClickedNameWithThePresetsIrChos
         shown.table->fillIrCombo();
         settle();
         shown.clickCell (c.preset, TableComponent::nameColumn);
-        settle();
 
         auto& combo = shown.table->getIrCombo();
         EXPECT_TRUE (combo.isVisible());
         EXPECT_EQ (combo.getBounds(), shown.cell (c.preset, TableComponent::nameColumn));
         EXPECT_EQ (combo.getSelectedId(), c.chosenId) << c.preset;
+        settle();
         EXPECT_EQ (shown.callsOf (ControlIds::irSelectCombo), Calls()) << "offering it is no choice";
     }
 }
@@ -261,7 +262,6 @@ TEST (TableComponent, APresetWithoutAKnownIrOffersTheFirstSlot)
     shown.table->refreshRows();
 
     shown.clickCell (1, TableComponent::nameColumn);
-    settle();
     EXPECT_EQ (shown.table->getIrCombo().getSelectedId(), 1);
     EXPECT_TRUE (shown.table->isIrComboShown());
 }
