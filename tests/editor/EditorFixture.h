@@ -33,7 +33,8 @@ public:
         PedalSession::getInstance()->close();
         setup = std::make_unique<InterfaceSetup> (language);
 
-        for (auto* file : { "PedalKeys.xml", MainComponent::acBackground, MainComponent::irBackground })
+        for (auto* file : { "PedalKeys.xml", MainComponent::acBackground, MainComponent::irBackground,
+                            EffectSelectSidePanel::settingsPicture })
             setup->folder().copyFromProgramFolder (file);
 
         PedalKeys::reload();
