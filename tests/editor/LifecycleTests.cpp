@@ -230,3 +230,33 @@ TEST (Lifecycle, TheFactoryIrQuestionOpensOnceTheEditorHasBeenPainted)
     EXPECT_EQ (marksWhenAsked.back(), StartupMarks::firstQuestion);
     EXPECT_FALSE (editor.getLauncherDlg().hasBackgroundPicture()) << "the start screen never showed: its picture was never decoded";
 }
+
+//==============================================================================
+TEST (Lifecycle, TheTryOutProgramReportsItsStartUpAndEndsAtTheMarkAsked)
+{
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                             .getSiblingFile ("KavoEditorSimulated").getFullPathName();
+
+    struct Case { const char* pedal; const char* quitAt; std::vector<std::string> marks; };
+    const Case cases[] = {
+        { "--pedal=none", "start-screen", { "start-screen" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::ChildProcess child;
+        ASSERT_TRUE (child.start (juce::StringArray { program, c.pedal, juce::String ("--quit-at=") + c.quitAt },
+                                  juce::ChildProcess::wantStdOut));
+        const auto output = child.readAllProcessOutput();
+        ASSERT_TRUE (child.waitForProcessToFinish (20000)) << c.pedal;
+        EXPECT_EQ (child.getExitCode(), 0u) << c.pedal;
+
+        std::vector<std::string> marks;
+
+        for (const auto& line : juce::StringArray::fromLines (output))
+            if (line.startsWith ("mark "))
+                marks.push_back (line.fromFirstOccurrenceOf ("mark ", false, false).upToFirstOccurrenceOf (" ", false, false).toStdString());
+
+        EXPECT_EQ (marks, c.marks) << output;
+    }
+}
