@@ -9,7 +9,9 @@
 #if KAVO_PRIVATE_DISPLAY
  #include <csignal>
  #include <cstdlib>
+ #include <poll.h>
  #include <string>
+ #include <sys/prctl.h>
  #include <sys/wait.h>
  #include <unistd.h>
 #endif
@@ -35,6 +37,8 @@ namespace
 
             if (server == 0)
             {
+                // The server ends with the test, even with a test that crashes.
+                prctl (PR_SET_PDEATHSIG, SIGTERM);
                 close (fds[0]);
                 const auto fd = std::to_string (fds[1]);
                 execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
@@ -47,7 +51,9 @@ namespace
             char c = 0;
 
             // The server writes its display number once it accepts connections.
-            while (server > 0 && read (fds[0], &c, 1) == 1 && c != '\n')
+            pollfd ready { fds[0], POLLIN, 0 };
+
+            while (server > 0 && poll (&ready, 1, 10000) > 0 && read (fds[0], &c, 1) == 1 && c != '\n')
                 number += c;
 
             close (fds[0]);
