@@ -151,11 +151,19 @@ void LauncherDlg::updateBackground (bool evenWhenNotOnShow)
     // Not on show: the picture waits (an editor with a pedal never shows the start screen).
     if (getParentComponent() == nullptr && ! evenWhenNotOnShow)
     {
-        background.setImage ({});
+        setBackground ({});
         return;
     }
 
-    background.setImage (startPicture (connectedLook));
+    setBackground (startPicture (connectedLook));
+}
+
+void LauncherDlg::setBackground (const juce::Image& picture)
+{
+    background.setImage (picture);
+
+    // An opaque picture that fills the screen hides what is behind it: the framework then skips painting that.
+    background.setOpaque (picture.getFormat() == juce::Image::RGB && picture.getBounds() == getLocalBounds());
 }
 
 void LauncherDlg::decodePictureMeanwhile()
@@ -181,7 +189,7 @@ void LauncherDlg::takePendingPicture()
     auto picture = pendingPicture.get();
 
     if (pendingLook == connectedLook)
-        background.setImage (picture);
+        setBackground (picture);
 }
 
 void LauncherDlg::dropPendingPicture()

@@ -98,6 +98,7 @@ private:
     void decodePictureMeanwhile();
     void takePendingPicture();
     void dropPendingPicture();
+    void setBackground (const juce::Image& picture);
 
     ConnectedFunThread connectThread;
     juce::ImageComponent background;
