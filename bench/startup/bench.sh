@@ -47,7 +47,8 @@ awk -v runs="$runs" '
   { count++; names[count] = $1; for (c = 2; c <= 6; c++) values[count, c] = $c }
   END {
     bareWall = median("bare", 2); bareCpu = median("bare", 3); barePeak = median("bare", 4)
-    printf "%d paired runs, medians\n", runs
+    printf "%d paired runs, medians (editor and question include the waits the editor keeps:\n", runs
+    printf "the 1000 ms pause of the initialisation worker and the 800 ms before the editor shows)\n"
     printf "%-9s %10s %8s %10s %8s %12s %8s\n", "run", "first paint", "ratio", "CPU ms", "ratio", "peak MB", "ratio"
     split("bare start editor question", order, " ")
     for (k = 1; k <= 4; k++) {
