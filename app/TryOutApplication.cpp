@@ -1,6 +1,7 @@
 #include "TryOutApplication.h"
 
 #include <SimulatedDeviceEventSource.h>
+#include <StartupMarks.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -21,6 +22,24 @@ namespace
     constexpr int restartDelayMs = 300;
     constexpr int firmwareMajor = 1, firmwareMinor = 3;
     constexpr std::size_t firmwarePayloadBytes = 64 * 1024;
+
+    // The start-up report of --quit-at.
+    double startedAtMs = 0;
+    juce::StringArray marksPassed;
+}
+
+void TryOutApplication::reportStartupMark (const char* mark)
+{
+    if (marksPassed.contains (mark))
+        return;
+
+    marksPassed.add (mark);
+    std::cout << "mark " << mark << " " << juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - startedAtMs) << std::endl;
+
+    auto* app = dynamic_cast<TryOutApplication*> (juce::JUCEApplication::getInstance());
+
+    if (app != nullptr && app->options.quitAtMark == mark)
+        app->removeDriveAndExit();
 }
 
 TryOutApplication::StopOnSignal::StopOnSignal (std::function<void()> onStop)
@@ -43,7 +62,10 @@ void TryOutApplication::StopOnSignal::timerCallback()
         stop();
 }
 
-TryOutApplication::TryOutApplication() = default;
+TryOutApplication::TryOutApplication()
+{
+    startedAtMs = juce::Time::getMillisecondCounterHiRes();
+}
 
 TryOutApplication::~TryOutApplication()
 {
@@ -65,6 +87,9 @@ void TryOutApplication::initialise (const juce::String& commandLine)
     }
 
     options = *parsed;
+
+    if (options.quitAtMark.isNotEmpty())
+        StartupMarks::setReceiver (&TryOutApplication::reportStartupMark);
 
     if (options.needsDrive())
     {
@@ -93,6 +118,7 @@ void TryOutApplication::initialise (const juce::String& commandLine)
 
 void TryOutApplication::shutdown()
 {
+    StartupMarks::setReceiver (nullptr);
     stopTimer();
     stopOnSignal = nullptr;
     KavoApplication::shutdown();

@@ -42,6 +42,8 @@ private:
     };
 
     void timerCallback() override;
+    // Writes each start-up mark once; ends the program at the mark of --quit-at.
+    static void reportStartupMark (const char* mark);
     void plugIn();
     void removeDrive();
     void writeFirmwareImages();

@@ -1,6 +1,7 @@
 #include "TryOutOptions.h"
 
 #include <PedalCodes.h>
+#include <StartupMarks.h>
 
 namespace
 {
@@ -50,6 +51,17 @@ std::optional<TryOutOptions> TryOutOptions::parse (const juce::StringArray& argu
 
             options.plugAfterSeconds = seconds.getIntValue();
         }
+        else if (argument.startsWith ("--quit-at="))
+        {
+            options.quitAtMark = argument.fromFirstOccurrenceOf ("=", false, false);
+
+            if (! juce::StringArray { StartupMarks::startScreenPainted, StartupMarks::editorPainted,
+                                      StartupMarks::firstQuestion }.contains (options.quitAtMark))
+            {
+                error = "--quit-at takes start-screen, editor or question";
+                return std::nullopt;
+            }
+        }
         else
         {
             error = "unknown argument: " + argument;
@@ -76,6 +88,7 @@ std::optional<TryOutOptions> TryOutOptions::parse (const juce::StringArray& argu
 juce::String TryOutOptions::usage()
 {
     return "usage: KavoEditorSimulated [--pedal=ir|ac|ir-boot|ac-boot|none] [--plug-after=SECONDS]\n"
+           "                           [--quit-at=start-screen|editor|question]\n"
            "The editor with a simulated pedal (default: an IR pedal) whose drive is a fresh\n"
            "folder filled with the factory files. KAVO_SIM_PEDAL gives the pedal as well.\n";
 }

@@ -10,16 +10,23 @@
 //     --pedal=ir | ac | ir-boot | ac-boot | none      (default ir)
 //     --plug-after=SECONDS                            (default 0: there at start-up)
 //
+//     --quit-at=start-screen | editor | question       (for measuring the start-up)
+//
 // "ir-boot" and "ac-boot" are pedals in their boot loader, which the firmware
 // update dialog flashes back to life; "none" leaves the
 // bus empty, so the start screen shows. With --plug-after the pedal is plugged
-// in that many seconds after start-up.
+// in that many seconds after start-up. With --quit-at the program writes each
+// start-up mark it passes ("mark <name> <ms since start-up>") and ends at once
+// when it reaches the named one: the start screen's or the editor's first
+// paint, or the first question after the initialisation.
 struct TryOutOptions
 {
     enum class Pedal { ir, ac, irBootLoader, acBootLoader, none };
 
     Pedal pedal = Pedal::ir;
     int plugAfterSeconds = 0;
+    // The start-up mark to end at; empty for a program that runs on.
+    juce::String quitAtMark;
 
     // Nothing, with `error` set, for an argument or value it does not know.
     static std::optional<TryOutOptions> parse (const juce::StringArray& arguments,

@@ -10,8 +10,10 @@
 #include <PedalCodes.h>
 #include <PedalDrive.h>
 #include <PedalSession.h>
+#include <StartupMarks.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace
 {
@@ -122,6 +124,22 @@ void MainComponent::paint (juce::Graphics& g)
         g.drawImage (picture, getLocalBounds().toFloat());
     else
         g.fillAll (findColour (juce::ResizableWindow::backgroundColourId)); // opaque: never leave garbage
+}
+
+void MainComponent::paintOverChildren (juce::Graphics&)
+{
+    StartupMarks::mark (StartupMarks::editorPainted);
+
+    // The whole editor is painted now: a question that waited for that comes next.
+    if (factoryIrQuestionFor != 0)
+    {
+        const auto initialisation = std::exchange (factoryIrQuestionFor, 0);
+        juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<MainComponent> (this), initialisation]
+        {
+            if (editor != nullptr)
+                editor->askFactoryIrUpdate (initialisation);
+        });
+    }
 }
 
 void MainComponent::resized()
@@ -263,6 +281,8 @@ void MainComponent::handleRemoval()
     driveRoot.clear();
     deviceType = DeviceTypes::Disconnected;
     freePresetTable();
+    // What the initialisation of the pedal that went left to do is not for the next one.
+    dropPendingInitialisationWork();
 
     setWindowVisible (false);
     launcherDlg.showDisconnected();
@@ -283,7 +303,8 @@ bool MainComponent::runStartScreen()
 
 bool MainComponent::isStartScreenShowing() const
 {
-    return launcherDlg.getParentComponent() != nullptr;
+    auto* window = launcherDlg.findParentComponentOfClass<juce::DialogWindow>();
+    return window != nullptr && window->isCurrentlyModal (false);
 }
 
 void MainComponent::setWindowVisible (bool shouldBeVisible)

@@ -9,6 +9,7 @@
 #include <EffectSelectSidePanel.h>
 #include <GuitarImgComponent.h>
 #include <InitializeThread.h>
+#include <IrNameList.h>
 #include <KnobContrlPanel.h>
 #include <LauncherDlg.h>
 #include <PedalPresetFiles.h>
@@ -127,7 +128,8 @@ public:
     // index, or the slot itself when tag is "IR".
     void showPresetIr (int number, int slot, const juce::String& tag);
 
-    // The start screen is on show (in its modal dialog).
+    // The start screen is on show: its modal loop runs. One that has closed
+    // itself is not, though the framework has yet to delete its window.
     bool isStartScreenShowing() const;
 
     //==========================================================================
@@ -252,6 +254,7 @@ public:
 
     //==========================================================================
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     // The IR workers' refresh: 0 after an imported IR, 1 after an emptied slot
     // ("FileList" is rewritten and the pedal told), 2 after a factory reset (the
@@ -288,6 +291,10 @@ private:
     // A file directly in the drive root; empty when there is no usable drive.
     juce::String drivePath (const juce::String& name) const;
     void offerFactoryIrUpdate();
+    void askFactoryIrUpdate (int initialisation);
+    // Forgets what an initialisation left to do later: the editor's showing, a
+    // re-initialisation, the factory IRs it found and the question about them.
+    void dropPendingInitialisationWork();
     void refreshIrFiles();
 
     //==========================================================================
@@ -324,6 +331,10 @@ private:
     EditBuffer editBuffer {};
     bool reinitialisePending = false;
     juce::Array<std::pair<juce::String, juce::String>> irUpdatePairs;
+    // The factory IRs that the current initialisation's scan found (taken at its last step).
+    juce::Array<IrNameList::FactoryFile> factoryIrsFound;
+    // The initialisation whose factory-IR question waits for the editor's next paint; 0 for none.
+    int factoryIrQuestionFor = 0;
 
     std::function<void()> endProgram;
     std::function<void (int, bool)> initStepObserver;

@@ -8,6 +8,7 @@
 #include <PedalCodes.h>
 #include <PedalDrive.h>
 #include <PedalSession.h>
+#include <StartupMarks.h>
 
 // The initialisation of a connected pedal, the refresh after its IR files
 // changed, and the reading and writing of "Para.inf" and "FunPara.inf".
@@ -16,6 +17,7 @@
 bool MainComponent::startInitializeThread()
 {
     ++initialisationsStarted;
+    dropPendingInitialisationWork();
 
     // An initialisation that has not finished belongs to a pedal that has gone
     // (or to the drive before a factory reset): its steps must not run against this one.
@@ -79,6 +81,8 @@ bool MainComponent::runInitStep (int step)
             return PedalPresetFiles::loadEditBuffer (presetTable, currentPreset, valuesPerPreset, editBuffer);
 
         case 9:
+            // The factory IRs of this initialisation's scan: the question after the showing asks about these only.
+            factoryIrsFound = IrNameList::getInstance()->getFactoryFiles();
             startTimer (initialisedDelayMs);
             return true;
 
@@ -128,9 +132,17 @@ void MainComponent::buildPresetList()
     showPresetIr (shownPreset, presetValue (shownPreset, slotIndex).value_or (-1), TRANS ("Preset"));
 }
 
+void MainComponent::dropPendingInitialisationWork()
+{
+    stopTimer();
+    reinitialisePending = false;
+    factoryIrsFound.clear();
+    factoryIrQuestionFor = 0;
+}
+
 void MainComponent::timerCallback()
 {
-    // A timer armed before a removal does its work once a pedal is there again.
+    // Only a timer armed for a pedal that is still there ticks (a removal stops it).
     if (! connected)
         return;
 
@@ -153,7 +165,7 @@ void MainComponent::offerFactoryIrUpdate()
 {
     const auto localCopies = AppUtility::getInstance()->getAppDirectory() + "bak/ir/";
 
-    for (const auto& [factoryName, foundName] : IrNameList::getInstance()->getFactoryFiles())
+    for (const auto& [factoryName, foundName] : factoryIrsFound)
     {
         // The found name comes from the drive: a name that would lead outside its root is skipped.
         const auto destination = drivePath (foundName);
@@ -165,8 +177,33 @@ void MainComponent::offerFactoryIrUpdate()
     if (irUpdatePairs.isEmpty())
         return;
 
+    // The question runs a modal loop, which would hold back the painting of the
+    // editor just shown: it opens once the editor has been painted. An editor
+    // that is not on screen is not painted, and asks at once.
+    factoryIrQuestionFor = initialisationsStarted;
+
+    if (isShowing())
+    {
+        repaint();
+        return;
+    }
+
+    factoryIrQuestionFor = 0;
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<MainComponent> (this), initialisation = initialisationsStarted]
+    {
+        if (editor != nullptr)
+            editor->askFactoryIrUpdate (initialisation);
+    });
+}
+
+void MainComponent::askFactoryIrUpdate (int initialisation)
+{
+    // The pedal may have gone, or another come, since the question was due.
+    if (! connected || initialisation != initialisationsStarted || irUpdatePairs.isEmpty())
+        return;
+
     const auto root = driveRoot;
-    const auto initialisation = initialisationsStarted;
+    StartupMarks::mark (StartupMarks::firstQuestion);
 
     if (! juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, TRANS (""), TRANS ("IR Update")))
         return;

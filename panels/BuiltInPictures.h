@@ -12,4 +12,11 @@ namespace BuiltInPictures
 
     // Picks the "cn_" or "en_" picture of `name` for a language setting (1 Chinese, else English).
     juce::Image forLanguage (int language, const juce::String& name);
+
+    // The picture as it is drawn to fit `width` x `height`: a picture a whole
+    // number of times larger is reduced while it is decoded (never held at its
+    // full size), any other is decoded as it is. Decoded once, through JUCE's
+    // image cache.
+    juce::Image toFit (const juce::String& fileName, int width, int height);
+    juce::Image forLanguageToFit (int language, const juce::String& name, int width, int height);
 }

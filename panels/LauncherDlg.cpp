@@ -3,14 +3,30 @@
 #include "ModalDialog.h"
 
 #include <AppUtility.h>
+#include <StartupMarks.h>
 
 namespace
 {
+    // The start screen's size, at which its pictures are drawn.
+    constexpr int screenWidth = 1000;
+    constexpr int screenHeight = 700;
+
+    // The language is read from the settings file: on the message thread.
+    juce::String startPictureName (bool connected)
+    {
+        return (AppUtility::getInstance()->readLanguage() == 1 ? "cn_" : "en_")
+             + juce::String (connected ? "start_connected_background.png" : "start_no_connected_background.png");
+    }
+
+    // Decoding may run on any thread.
+    juce::Image pictureNamed (const juce::String& name)
+    {
+        return BuiltInPictures::toFit (name, screenWidth, screenHeight);
+    }
+
     juce::Image startPicture (bool connected)
     {
-        return BuiltInPictures::forLanguage (AppUtility::getInstance()->readLanguage(),
-                                             connected ? "start_connected_background.png"
-                                                       : "start_no_connected_background.png");
+        return pictureNamed (startPictureName (connected));
     }
 
     juce::Image logoFor (DeviceType type)
@@ -45,9 +61,9 @@ void LauncherDlg::ConnectedFunThread::run()
 LauncherDlg::LauncherDlg()
     : connectThread (*this)
 {
-    setSize (1000, 700);
+    setSize (screenWidth, screenHeight);
 
-    background.setImage (startPicture (false));
+    // The idle picture is set when the start screen is first on show.
     addAndMakeVisible (background);
 
     logo.setBounds (250, 270, 200, 40);
@@ -62,6 +78,10 @@ LauncherDlg::~LauncherDlg()
 {
     cancelConnectThread();
     connectThread.stopThread (connectedDisplayMs * 2);
+
+    // A picture still being decoded is waited for (its thread touches nothing of this).
+    if (pendingPicture.valid())
+        pendingPicture.wait();
 }
 
 void LauncherDlg::showConnected (DeviceType type, const juce::String& firmwareVersion)
@@ -78,7 +98,7 @@ void LauncherDlg::showConnected (DeviceType type, const juce::String& firmwareVe
     const auto pedalLogo = logoFor (type);
 
     connectedLook = true;
-    background.setImage (startPicture (true));
+    updateBackground (false);
     startConnectThread();
     logo.setImage (pedalLogo);
     firmwareLabel.setText ("Firmware version:" + firmwareVersion, juce::dontSendNotification);
@@ -90,7 +110,7 @@ void LauncherDlg::showDisconnected()
 {
     cancelConnectThread();
     connectedLook = false;
-    background.setImage (startPicture (false));
+    updateBackground (false);
     logo.setVisible (false);
     firmwareLabel.setVisible (false);
 }
@@ -118,13 +138,91 @@ void LauncherDlg::handleCommandMessage (int commandId)
         ModalDialog::close (*this, connectedNormal);
 }
 
+juce::Image LauncherDlg::getBackgroundImage() const
+{
+    return startPicture (connectedLook);
+}
+
+void LauncherDlg::updateBackground (bool evenWhenNotOnShow)
+{
+    // A picture being decoded for the look before is of no use now.
+    dropPendingPicture();
+
+    // Not on show: the picture waits (an editor with a pedal never shows the start screen).
+    if (getParentComponent() == nullptr && ! evenWhenNotOnShow)
+    {
+        setBackground ({});
+        return;
+    }
+
+    setBackground (startPicture (connectedLook));
+}
+
+void LauncherDlg::setBackground (const juce::Image& picture)
+{
+    background.setImage (picture);
+
+    // An opaque picture that fills the screen hides what is behind it: the framework then skips painting that.
+    background.setOpaque (picture.getFormat() == juce::Image::RGB && picture.getBounds() == getLocalBounds());
+}
+
+void LauncherDlg::decodePictureMeanwhile()
+{
+    const auto name = startPictureName (connectedLook);
+    pendingLook = connectedLook;
+
+    // The window is made and put on screen meanwhile; the picture is taken as
+    // soon as it is ready, and at the latest by the first paint.
+    pendingPicture = std::async (std::launch::async, [name, self = juce::Component::SafePointer<LauncherDlg> (this)]
+    {
+        auto picture = pictureNamed (name);
+        juce::MessageManager::callAsync ([self] { if (self != nullptr) self->takePendingPicture(); });
+        return picture;
+    });
+}
+
+void LauncherDlg::takePendingPicture()
+{
+    if (! pendingPicture.valid())
+        return;
+
+    auto picture = pendingPicture.get();
+
+    if (pendingLook == connectedLook)
+        setBackground (picture);
+}
+
+void LauncherDlg::dropPendingPicture()
+{
+    if (pendingPicture.valid())
+        pendingPicture.get();
+}
+
 void LauncherDlg::visibilityChanged()
 {
+}
+
+void LauncherDlg::parentHierarchyChanged()
+{
+    if (getParentComponent() != nullptr && ! background.getImage().isValid() && ! pendingPicture.valid())
+        decodePictureMeanwhile();
 }
 
 void LauncherDlg::paint (juce::Graphics& g)
 {
     g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+
+    // The picture is needed now: one still being decoded is waited for, and one
+    // never asked for (a snapshot of a start screen not on show) is decoded.
+    takePendingPicture();
+
+    if (! background.getImage().isValid())
+        updateBackground (true);
+}
+
+void LauncherDlg::paintOverChildren (juce::Graphics&)
+{
+    StartupMarks::mark (StartupMarks::startScreenPainted);
 }
 
 void LauncherDlg::resized()

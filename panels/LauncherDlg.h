@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <future>
+
 // The start screen: fills the 1000 x 700 window while no pedal is connected.
 //
 // The editor owns one for its whole life and runs it modally whenever it has
@@ -22,7 +24,10 @@
 // Pictures: the backgrounds are built into the program (BuiltInPictures), the
 // pedal logos come from "Image/start_kavo_ac_logo.png" and
 // "Image/start_kavo_ir_logo.png" in the program folder. The language is read
-// from "Config.xml" each time a picture is chosen.
+// from "Config.xml" each time a picture is chosen. A background is decoded
+// when the start screen is first put on show (or painted), never before: an
+// editor whose pedal is there at start-up never decodes one. The first one is
+// decoded on a thread of its own while the start screen's window is made.
 class LauncherDlg : public juce::Component
 {
 public:
@@ -52,9 +57,11 @@ public:
     // pedal it announced has gone.
     void showDisconnected();
 
-    // What the start screen shows now.
+    // What the start screen shows now (the background as it is when on show).
     bool isShowingConnected() const noexcept            { return connectedLook; }
-    juce::Image getBackgroundImage() const              { return background.getImage(); }
+    juce::Image getBackgroundImage() const;
+    // The background has been decoded and set.
+    bool hasBackgroundPicture() const                   { return background.getImage().isValid(); }
     juce::Image getLogoImage() const                    { return logo.getImage(); }
     bool isLogoVisible() const                          { return logo.isVisible(); }
     juce::String getFirmwareText() const                { return firmwareLabel.getText(); }
@@ -63,7 +70,9 @@ public:
     void handleCommandMessage (int commandId) override;
 
     void visibilityChanged() override;
+    void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
 private:
@@ -83,6 +92,13 @@ private:
 
     void startConnectThread();
     void cancelConnectThread();
+    // Sets the background of the look, once the start screen is on show.
+    void updateBackground (bool evenWhenNotOnShow);
+    // Decodes the look's picture on a thread of its own while the start screen's window is made.
+    void decodePictureMeanwhile();
+    void takePendingPicture();
+    void dropPendingPicture();
+    void setBackground (const juce::Image& picture);
 
     ConnectedFunThread connectThread;
     juce::ImageComponent background;
@@ -90,6 +106,9 @@ private:
     juce::Label firmwareLabel;
 
     bool connectedLook = false;
+    // The picture being decoded, and the look it is for.
+    std::future<juce::Image> pendingPicture;
+    bool pendingLook = false;
     // Made on the message thread, so that the connect thread's post only reads it.
     juce::Component::SafePointer<juce::Component> selfReference { this };
 

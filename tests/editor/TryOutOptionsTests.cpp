@@ -73,3 +73,24 @@ TEST (TryOutOptions, APedalInItsBootLoaderGetsItsDriveOnceFlashed)
         EXPECT_EQ (options.needsDrive(), needed);
     }
 }
+
+TEST (TryOutOptions, EndsAtTheStartUpMarkAsked)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "--quit-at=start-screen", "start-screen" }, { "--quit-at=editor", "editor" }, { "--quit-at=question", "question" },
+    };
+
+    for (const auto& [argument, mark] : cases)
+    {
+        juce::String error;
+        const auto options = TryOutOptions::parse ({ "--pedal=ac", argument }, "", error);
+        ASSERT_TRUE (options.has_value()) << argument << ": " << error;
+        EXPECT_EQ (options->quitAtMark, mark);
+        EXPECT_EQ (options->pedal, Pedal::ac);
+    }
+
+    juce::String error;
+    EXPECT_TRUE (TryOutOptions::parse ({}, "", error)->quitAtMark.isEmpty()) << "runs on by default";
+    EXPECT_FALSE (TryOutOptions::parse ({ "--quit-at=later" }, "", error).has_value());
+    EXPECT_TRUE (error.contains ("--quit-at"));
+}

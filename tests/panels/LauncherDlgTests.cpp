@@ -26,6 +26,12 @@ namespace
         return true;
     }
 
+    // A built-in picture as the start screen draws it: fitted to its 1000 x 700.
+    juce::Image shownPicture (const char* name)
+    {
+        return BuiltInPictures::toFit (name, 1000, 700);
+    }
+
     juce::Image logoFile (const InterfaceSetup& setup, const char* name)
     {
         return juce::ImageFileFormat::loadFrom (setup.folder().file (juce::String ("Image/") + name));
@@ -65,7 +71,7 @@ TEST (LauncherDlg, StartsIdleWithThePictureOfTheLanguage)
         LauncherDlg launcher;
 
         EXPECT_EQ (launcher.getBounds(), juce::Rectangle<int> (0, 0, 1000, 700));
-        EXPECT_TRUE (samePixels (launcher.getBackgroundImage(), BuiltInPictures::get (picture))) << picture;
+        EXPECT_TRUE (samePixels (launcher.getBackgroundImage(), shownPicture (picture))) << picture;
         EXPECT_FALSE (launcher.isShowingConnected());
         EXPECT_FALSE (launcher.isLogoVisible());
         EXPECT_TRUE (launcher.getFirmwareText().isEmpty());
@@ -87,7 +93,7 @@ TEST (LauncherDlg, ShowsThePedalsLogoAndFirmwareVersionWhenConnected)
         launcher.showConnected (type, "1.3");
 
         EXPECT_TRUE (launcher.isShowingConnected());
-        EXPECT_TRUE (samePixels (launcher.getBackgroundImage(), BuiltInPictures::get ("en_start_connected_background.png")));
+        EXPECT_TRUE (samePixels (launcher.getBackgroundImage(), shownPicture ("en_start_connected_background.png")));
         EXPECT_TRUE (samePixels (launcher.getLogoImage(), logoFile (setup, logo))) << logo;
         EXPECT_TRUE (launcher.isLogoVisible());
         EXPECT_EQ (launcher.getFirmwareText(), "Firmware version:1.3");
@@ -95,7 +101,7 @@ TEST (LauncherDlg, ShowsThePedalsLogoAndFirmwareVersionWhenConnected)
         launcher.showDisconnected();
         EXPECT_FALSE (launcher.isShowingConnected());
         EXPECT_FALSE (launcher.isLogoVisible());
-        EXPECT_TRUE (samePixels (launcher.getBackgroundImage(), BuiltInPictures::get ("en_start_no_connected_background.png")));
+        EXPECT_TRUE (samePixels (launcher.getBackgroundImage(), shownPicture ("en_start_no_connected_background.png")));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Canvas.h"
 #include "ArtTypefaces.h"
+#include "PngFile.h"
 
 #include <stdexcept>
 
@@ -29,12 +30,6 @@ float Canvas::textWidth (const juce::String& s, float textHeight, bool bold, flo
 
 void Canvas::save (const juce::File& file) const
 {
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-
-    if (! out.openedOk() || ! png.writeImageToStream (picture, out))
+    if (! PngFile::write (picture, file))
         throw std::runtime_error ("cannot write " + file.getFullPathName().toStdString());
 }
