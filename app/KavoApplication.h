@@ -2,6 +2,7 @@
 
 #include <DefaultLookAndFeel.h>
 #include <MainComponent.h>
+#include <ProgramVersion.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -49,7 +50,7 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
 
-    static constexpr const char* version = "1.0.4";
+    static constexpr const char* version = ProgramVersion::text;
 
 protected:
     // What the editor takes from its surroundings; the program uses the running system's.

@@ -188,6 +188,8 @@ private:
     void setInterfaceLanguage (bool chinese);
     void openManual (const juce::String& componentId);
     void openServiceLink (const juce::String& link, const juce::String& problem);
+    // The maker's website: the settings menu's item and the update questions.
+    void openWebsite();
     void showAboutDialog();
 
 public:

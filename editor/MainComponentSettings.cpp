@@ -38,7 +38,7 @@ bool MainComponent::handleSettingsAction (const juce::String& componentId)
         const auto services = ServiceSettings::current (&problem);
 
         if (componentId == ControlIds::officialWebsite)
-            openServiceLink (services.website, problem);
+            openWebsite();
         else
             openServiceLink (services.feedbackAddress.isEmpty() ? juce::String() : "mailto:" + services.feedbackAddress, problem);
 
@@ -85,6 +85,12 @@ void MainComponent::openManual (const juce::String& componentId)
     // A missing manual, or no viewer for it, is the desktop's to report.
     if (manual.isNotEmpty())
         DesktopOpener::openFile (juce::File (AppUtility::getInstance()->getAppDirectory() + manual));
+}
+
+void MainComponent::openWebsite()
+{
+    juce::String problem;
+    openServiceLink (ServiceSettings::current (&problem).website, problem);
 }
 
 void MainComponent::openServiceLink (const juce::String& link, const juce::String& problem)

@@ -2,10 +2,8 @@
 
 #include <AppUtility.h>
 #include <ControlIds.h>
-#include <DesktopOpener.h>
 #include <FirmwareUpdateDlg.h>
 #include <ModalDialog.h>
-#include <ServiceSettings.h>
 
 // The firmware update dialog and the update check.
 
@@ -108,5 +106,5 @@ void MainComponent::handleUpdateCheck (const FirmwareInfo& newestFirmware, const
 
     if (juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, {}, TRANS (question),
                                             TRANS ("OK"), TRANS ("Cancel"), nullptr, nullptr))
-        DesktopOpener::openLink (ServiceSettings::current().website);
+        openWebsite();
 }

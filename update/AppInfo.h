@@ -1,6 +1,7 @@
 #pragma once
 
 #include <DeviceType.h>
+#include <ProgramVersion.h>
 #include <ServiceSettings.h>
 
 #include <juce_core/juce_core.h>
@@ -38,7 +39,7 @@ namespace AppInfo
 {
     // The program's own version: the app record that matches it carries the
     // firmware window of this program.
-    inline constexpr const char* programVersion = "1.0.4";
+    inline constexpr const char* programVersion = ProgramVersion::text;
 
     struct Records
     {

@@ -52,6 +52,9 @@ public:
         return args;
     }
 
+    // The one target the stand-in was given (a link or a file); empty when it was not started in time.
+    juce::String link() const { return arguments()[0]; }
+
     bool wasStarted() const { return folder.getChildFile ("args").existsAsFile(); }
 
     juce::File folder { juce::File::createTempFile ("kavo-opener") };

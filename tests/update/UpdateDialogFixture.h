@@ -2,7 +2,6 @@
 
 #include "UpdateTestSupport.h"
 
-#include <DesktopOpener.h>
 #include <FirmwareTransfer.h>
 #include <FirmwareUpdateDlg.h>
 #include <InterfaceSetup.h>
@@ -10,6 +9,7 @@
 #include <MessageLoop.h>
 #include <PedalKeys.h>
 #include <PedalSession.h>
+#include <RecordingOpener.h>
 #include <SimulatedBootLoader.h>
 
 #include <gtest/gtest.h>
@@ -58,37 +58,6 @@ private:
     }
 
     juce::String answer;
-};
-
-// A stand-in for the desktop's opener that records the link it was given.
-class RecordingOpener
-{
-public:
-    RecordingOpener()
-    {
-        folder.createDirectory();
-        script.replaceWithText ("#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/link.part\"\n"
-                                "mv \"$(dirname \"$0\")/link.part\" \"$(dirname \"$0\")/link\"\n", false, false, "\n");
-        script.setExecutePermission (true);
-        DesktopOpener::setOpenerForTesting (script.getFullPathName());
-    }
-
-    ~RecordingOpener()
-    {
-        DesktopOpener::setOpenerForTesting ({});
-        folder.deleteRecursively();
-    }
-
-    juce::String link() const
-    {
-        const auto record = folder.getChildFile ("link");
-        runMessageLoopUntil ([&] { return record.existsAsFile(); }, 2000);
-        return record.loadFileAsString();
-    }
-
-private:
-    juce::File folder { juce::File::createTempFile ("kavo-opener") };
-    juce::File script { folder.getChildFile ("opener") };
 };
 
 // An update dialog for a simulated pedal that can be flashed, with its program
