@@ -17,6 +17,7 @@
 #include <SimulatedDrive.h>
 #include <SimulatedPedal.h>
 
+#include <MessageBoxes.h>
 #include <MessageLoop.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -128,22 +129,6 @@ namespace
         }
     };
 
-    // Closes every message box as its Cancel (or only) button would.
-    class BoxAnswerer : private juce::Timer
-    {
-    public:
-        BoxAnswerer()  { startTimer (10); }
-        ~BoxAnswerer() override { stopTimer(); }
-
-    private:
-        void timerCallback() override
-        {
-            if (auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
-                if (box->getNumButtons() > 0)
-                    box->exitModalState (0);
-        }
-    };
-
     int ignoreXError (Display*, XErrorEvent*) { return 0; }
 
     void print (const char* what, double value, const char* unit, const juce::String& extra = {})
@@ -233,7 +218,7 @@ int main()
     environment.deviceEvents = std::make_unique<sim::SimulatedDeviceEventSource>();
     environment.endProgram = [] {};
     auto editor = std::make_unique<MainComponent> (std::move (environment));
-    BoxAnswerer answerer;
+    MessageBoxes::Dismisser answerer;
 
     if (! runMessageLoopUntil ([&] { return editor->isVisible() && ! editor->isTimerRunning() && ProgressWorker::liveCount() == 0; }, 30000)
         || editor->getDeviceType() != DeviceTypes::IrPedal)

@@ -24,6 +24,7 @@
 #include <SimulatedDrive.h>
 #include <SimulatedPedal.h>
 
+#include <MessageBoxes.h>
 #include <MessageLoop.h>
 #include <WindowManagerAtoms.h>
 
@@ -102,23 +103,6 @@ namespace
         return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     }
 
-    // Closes every message box as its Cancel (or only) button would, from
-    // inside the box's own modal loop.
-    class BoxAnswerer : private juce::Timer
-    {
-    public:
-        BoxAnswerer()  { startTimer (10); }
-        ~BoxAnswerer() override { stopTimer(); }
-
-    private:
-        void timerCallback() override
-        {
-            if (auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()))
-                if (box->getNumButtons() > 0)
-                    box->exitModalState (0);
-        }
-    };
-
     double median (std::vector<double> v)
     {
         std::sort (v.begin(), v.end());
@@ -154,7 +138,7 @@ int main (int argc, char** argv)
     auto editor = std::make_unique<MainComponent> (std::move (environment));
 
     // The initialisation, and the factory-IR question it ends with (answered No).
-    BoxAnswerer answerer;
+    MessageBoxes::Dismisser answerer;
     const auto ready = runMessageLoopUntil ([&]
     {
         return editor->isVisible() && ! editor->isTimerRunning()

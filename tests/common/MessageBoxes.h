@@ -92,4 +92,20 @@ namespace MessageBoxes
         juce::String button;
         Recorder recorder;
     };
+
+    // Closes every box that comes to the front as its Cancel (or only) button
+    // would, from inside the box's own modal loop.
+    class Dismisser : private juce::Timer
+    {
+    public:
+        Dismisser()  { startTimer (10); }
+        ~Dismisser() override { stopTimer(); }
+
+    private:
+        void timerCallback() override
+        {
+            if (auto* box = front())
+                box->exitModalState (0);
+        }
+    };
 }
