@@ -133,7 +133,7 @@ TEST_P (PresetWriteFailure, AnImportOrAResetWhosePresetsFileCannotBeWrittenChang
         GTEST_SKIP() << "the drive folder cannot be made read-only here";
 
     expectFailure ([&] { action (editor(), ControlIds::importPresetButton); }, "Para.inf",
-                   { choose ("the file", scratch.file ("good.prst")) });
+                   { chooseFile ("the file", scratch.file ("good.prst")) });
     expectFailure ([&] { action (editor(), ControlIds::presetsReset); }, "Para.inf");
 
     EXPECT_TRUE (holdsTable (editor(), setup.presets));
@@ -154,7 +154,7 @@ TEST_P (PresetWriteFailure, AnExportThatCannotBeWrittenSaysSo)
     for (const auto* id : { ControlIds::exportPresetButton, ControlIds::exportAllPresets })
     {
         const auto target = folder.getChildFile (juce::String (id) + ".prst");
-        expectFailure ([&] { action (editor(), id); }, target.getFullPathName(), { choose ("the file", target) });
+        expectFailure ([&] { action (editor(), id); }, target.getFullPathName(), { chooseFile ("the file", target) });
         EXPECT_FALSE (target.exists()) << id;
     }
 
