@@ -177,6 +177,7 @@ private:
     // footswitch and the settings menu (MainComponentSettings.cpp).
     void selectPreset (int row);
     void choosePresetSlot (int slot);
+    void showSaveDialog();
     void importPresetFile();
     void exportPresetFile();
     void importAllPresetsFile();
