@@ -274,7 +274,7 @@ void MainComponent::importAllPresetsFile()
     WaitCursor cursor;
 
     // It reports its own failures.
-    const auto imported = importAllPresets (file->getFullPathName());
+    const auto imported = importAllPresets (file->getFullPathName(), &cursor);
     cursor.hide();
 
     if (imported)

@@ -62,6 +62,14 @@ namespace EditorActions
         return { data, data + block.getSize() };
     }
 
+    // The edit buffer loaded with one preset of a table.
+    inline EditBuffer editsOf (const PresetTable& table, int preset, int values)
+    {
+        EditBuffer edits {};
+        PedalPresetFiles::loadEditBuffer (table, preset, values, edits);
+        return edits;
+    }
+
     // "Para.inf" as the editor writes it: the current preset from the edit buffer.
     inline std::vector<std::uint8_t> paraBytes (const PedalOnDrive::Model& model, const PresetTable& table,
                                                 int current, const EditBuffer& edits)

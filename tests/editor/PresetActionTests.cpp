@@ -18,13 +18,6 @@ namespace
         return { bytes.begin(), bytes.end() };
     }
 
-    EditBuffer editsOf (const PresetTable& table, int preset, int values)
-    {
-        EditBuffer edits {};
-        PedalPresetFiles::loadEditBuffer (table, preset, values, edits);
-        return edits;
-    }
-
     class PresetActions : public ::testing::TestWithParam<const Model*>
     {
     protected:
