@@ -59,12 +59,20 @@ namespace IrLibraryEditor
         // and no box is left open.
         ::testing::AssertionResult run (const char* id, std::vector<Script::Step> steps, int row = -1)
         {
-            script = std::make_unique<Script> (std::move (steps));
+            return perform (std::move (steps), [&]
+            {
+                if (row < 0)
+                    MainComponent::actionCallback (id, &editor());
+                else
+                    MainComponent::listCallback (id, row, &editor());
+            });
+        }
 
-            if (row < 0)
-                MainComponent::actionCallback (id, &editor());
-            else
-                MainComponent::listCallback (id, row, &editor());
+        // The same for an action that `act` starts (a user's click, say).
+        ::testing::AssertionResult perform (std::vector<Script::Step> steps, const std::function<void()>& act)
+        {
+            script = std::make_unique<Script> (std::move (steps));
+            act();
 
             const auto settled = runMessageLoopUntil ([this]
             {
