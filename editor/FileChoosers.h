@@ -11,9 +11,16 @@ namespace FileChoosers
     enum class Mode
     {
         openFile,   // one existing file
+        openFiles,  // one or more existing files
         saveFile,   // a file to write; the chooser warns before an existing file is overwritten
+        folder,     // a folder (the pattern is only shown)
     };
 
+    // What the user chose, in the chooser's order; empty after Cancel. Only
+    // openFiles gives more than one.
+    juce::Array<juce::File> chooseAll (Mode mode, const juce::String& title, const juce::String& pattern);
+
+    // The one file or folder chosen; nothing after Cancel.
     std::optional<juce::File> choose (Mode mode, const juce::String& title, const juce::String& pattern);
 
     // Where the desktop has a chooser program of its own (zenity, kdialog) the

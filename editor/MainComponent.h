@@ -115,9 +115,11 @@ public:
     bool readCurrentPreset (const juce::String& path);
     // Writes the footswitch settings safely; fails while none have been read.
     juce::Result writeFunParaFile (const juce::String& path);
-    // All presets from an all-presets file, onto the drive and the pedal; shows
-    // "Load_file_not_match" for a file of the wrong size.
-    bool importAllPresets (const juce::String& path);
+    // All presets from an all-presets file, onto the drive and then the editor
+    // and the pedal; shows "Load_file_not_match" for a file of the wrong size,
+    // and a failure naming "Para.inf" (nothing changed) when it cannot be
+    // written. A wait cursor of the caller's is hidden before either box.
+    bool importAllPresets (const juce::String& path, class WaitCursor* cursor = nullptr);
 
     //==========================================================================
     // Preset display
@@ -177,6 +179,7 @@ private:
     // footswitch and the settings menu (MainComponentSettings.cpp).
     void selectPreset (int row);
     void choosePresetSlot (int slot);
+    void showSaveDialog();
     void importPresetFile();
     void exportPresetFile();
     void importAllPresetsFile();

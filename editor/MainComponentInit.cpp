@@ -1,5 +1,7 @@
 #include "MainComponent.h"
 
+#include "WaitCursor.h"
+
 #include <AppUtility.h>
 #include <AsyncMessageBox.h>
 #include <IrInstead.h>
@@ -298,24 +300,31 @@ juce::Result MainComponent::writeFunParaFile (const juce::String& path)
     return PedalPresetFiles::writeFunParaFile (path, *funPara);
 }
 
-bool MainComponent::importAllPresets (const juce::String& path)
+bool MainComponent::importAllPresets (const juce::String& path, WaitCursor* cursor)
 {
+    const auto tableBefore = presetTable;
+    const auto editsBefore = editBuffer;
+
+    // A box never shows the caller's wait cursor.
+    const auto hideCursor = [cursor] { if (cursor != nullptr) cursor->hide(); };
+
     if (! readPedalFiles (path, {}))
     {
+        hideCursor();
         juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::InfoIcon, TRANS (PedalPresetFiles::notMatchingTitleKey),
                                            TRANS (PedalPresetFiles::notMatchingKey), TRANS ("OK"));
         return false;
     }
 
-    buildPresetList();
+    // Written first (the current record comes from the edit buffer): the editor
+    // and the pedal take the imported presets only once the drive holds them.
     PedalPresetFiles::loadEditBuffer (presetTable, currentPreset, valuesPerPreset, editBuffer);
-    const auto written = writeParaFile (drivePath (PedalPresetFiles::paraFileName));
 
-    // The editor holds the imported presets now: so does the pedal.
-    AppUtility::getInstance()->sendPresetToPedal (presetTable, presetCount, currentPreset);
-
-    if (written.failed())
+    if (const auto written = writeParaFile (drivePath (PedalPresetFiles::paraFileName)); written.failed())
     {
+        presetTable = tableBefore;
+        editBuffer = editsBefore;
+        hideCursor();
         juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, {},
                                            TRANS ("Failed") + ": " + PedalPresetFiles::paraFileName + "\n"
                                                + written.getErrorMessage(),
@@ -323,5 +332,7 @@ bool MainComponent::importAllPresets (const juce::String& path)
         return false;
     }
 
+    buildPresetList();
+    AppUtility::getInstance()->sendPresetToPedal (presetTable, presetCount, currentPreset);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "MainComponent.h"
 
+#include "FileChoosers.h"
+
 #include <AppUtility.h>
 #include <AsyncMessageBox.h>
 #include <ControlIds.h>
@@ -63,12 +65,10 @@ namespace
 
     void importIrFiles (MainComponent& editor)
     {
-        juce::FileChooser chooser (TRANS ("Import IR Files"), {}, wavPattern);
+        const auto chosen = FileChoosers::chooseAll (FileChoosers::Mode::openFiles, TRANS ("Import IR Files"), wavPattern);
 
-        if (! chooser.browseForMultipleFilesToOpen())
+        if (chosen.isEmpty())
             return;
-
-        const auto chosen = chooser.getResults();
 
         // Checked before any file is touched, "[EMPTY]" slots counted as taken.
         if (! IrLibrary::importFits (irNames().getNumIrs(), chosen.size()))
@@ -88,16 +88,15 @@ namespace
 
     void exportIrPack (MainComponent& editor)
     {
-        juce::FileChooser chooser (TRANS ("Export IR File"), {}, wavPattern);
+        const auto folder = FileChoosers::choose (FileChoosers::Mode::folder, TRANS ("Export IR File"), wavPattern);
 
-        if (! chooser.browseForDirectory())
+        if (! folder)
             return;
 
-        const auto folder = chooser.getResult();
-        folder.createDirectory(); // one that cannot be made fails every file, and says so
+        folder->createDirectory(); // one that cannot be made fails every file, and says so
 
         launch<IrFilesControl> (IrFilesControl::exportSources (editor.getDriveRoot(), irNames().getIrNames()),
-                                nullptr, &editor, folder.getFullPathName(), false);
+                                nullptr, &editor, folder->getFullPathName(), false);
     }
 
     void emptyIrFiles (MainComponent& editor)
@@ -157,12 +156,12 @@ namespace
         if (! askOkCancel (juce::MessageBoxIconType::WarningIcon, "Warning", "au_sure_replace"))
             return;
 
-        juce::FileChooser chooser (TRANS ("Select_wav_file"), {}, wavPattern);
+        const auto chosen = FileChoosers::choose (FileChoosers::Mode::openFile, TRANS ("Select_wav_file"), wavPattern);
 
-        if (! chooser.browseForFileToOpen() || ! chooser.getResult().existsAsFile())
+        if (! chosen || ! chosen->existsAsFile())
             return;
 
-        launch<IrReplace> (&MainComponent::irReplacedCallback, &editor, IrLibrary::sourceFor (chooser.getResult().getFullPathName()),
+        launch<IrReplace> (&MainComponent::irReplacedCallback, &editor, IrLibrary::sourceFor (chosen->getFullPathName()),
                            slot, editor.getDriveRoot(), editor.getPresetCount(), editor.getPresetTable(), editor.getDeviceType());
     }
 
@@ -176,15 +175,15 @@ namespace
             return;
         }
 
-        juce::FileChooser chooser (TRANS ("Save a wav file"), {}, wavPattern);
-
         // The chooser asks before it lets an existing file be overwritten.
-        if (! chooser.browseForFileToSave (true))
+        const auto target = FileChoosers::choose (FileChoosers::Mode::saveFile, TRANS ("Save a wav file"), wavPattern);
+
+        if (! target)
             return;
 
         // A byte copy of the pedal's file, as stored.
         juce::MouseCursor::showWaitCursor();
-        const auto copied = IrLibrary::copyIrFile (editor.getDriveRoot(), name, chooser.getResult());
+        const auto copied = IrLibrary::copyIrFile (editor.getDriveRoot(), name, *target);
         juce::MouseCursor::hideWaitCursor();
 
         if (copied.failed())

@@ -8,9 +8,11 @@
 #include <ControlIds.h>
 #include <FileList.h>
 #include <IrNameList.h>
+#include <ModalDialog.h>
 #include <PedalCodes.h>
 #include <PedalSession.h>
 #include <PresetFile.h>
+#include <SaveIrDlg.h>
 
 #include <utility>
 
@@ -66,8 +68,8 @@ bool MainComponent::handlePresetAction (const juce::String& componentId)
 {
     using Handler = void (MainComponent::*)();
 
-    // "ID_CTRL_SAVE_BTN" opens the save dialog, whose choice reaches savePreset.
     static const std::pair<const char*, Handler> handlers[] {
+        { ControlIds::savePresetButton,   &MainComponent::showSaveDialog },
         { ControlIds::importPresetButton, &MainComponent::importPresetFile },
         { ControlIds::exportPresetButton, &MainComponent::exportPresetFile },
         { ControlIds::importAllPresets,   &MainComponent::importAllPresetsFile },
@@ -144,6 +146,13 @@ void MainComponent::choosePresetSlot (int slot)
 }
 
 //==============================================================================
+void MainComponent::showSaveDialog()
+{
+    // The save itself runs inside the dialog: its choice comes back through savePresetCallback.
+    SaveIrDlg dialog ((juce::uint32) presetCount, currentPreset, deviceType, &MainComponent::savePresetCallback, this);
+    ModalDialog::run (dialog);
+}
+
 void MainComponent::savePreset (int preset)
 {
     // A dialog with nothing selected reports -1: nothing is stored or written.
@@ -265,7 +274,7 @@ void MainComponent::importAllPresetsFile()
     WaitCursor cursor;
 
     // It reports its own failures.
-    const auto imported = importAllPresets (file->getFullPathName());
+    const auto imported = importAllPresets (file->getFullPathName(), &cursor);
     cursor.hide();
 
     if (imported)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ChooserSteps.h"
 #include "InitialisedEditor.h"
 
 #include <CommandFrame.h>
 #include <SimulatedPedalTest.h>
 #include <ControlIds.h>
-#include <FileChoosers.h>
 #include <WaitCursor.h>
 
 #include <fcntl.h>
@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 // What the tests of the editor's actions share: the panels' callbacks as the
-// entry points, the framework's file chooser answered as a user would, the
-// frames the simulated pedal received, and files that cannot be read or written.
+// entry points, the frames the simulated pedal received, and files that cannot
+// be read or written. (The choosers are answered by the steps of ChooserSteps.)
 namespace EditorActions
 {
     using Script = ModalScript;
@@ -26,48 +26,6 @@ namespace EditorActions
     inline void list (MainComponent& editor, const juce::String& id, int row)    { MainComponent::listCallback (id, row, &editor); }
     inline void saveInto (MainComponent& editor, int preset)                     { MainComponent::savePresetCallback (preset, &editor); }
 
-    //==========================================================================
-    // The framework's own chooser box (tests never get a desktop's chooser program).
-    inline juce::FileChooserDialogBox* frontChooser()
-    {
-        return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
-    }
-
-    inline juce::FileBrowserComponent* browserIn (juce::Component& c)
-    {
-        if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (&c))
-            return browser;
-
-        for (auto* child : c.getChildren())
-            if (auto* browser = browserIn (*child))
-                return browser;
-
-        return nullptr;
-    }
-
-    // Types the file's name into the chooser's folder and confirms.
-    inline Script::Step choose (std::string what, const juce::File& file, juce::String* title = nullptr)
-    {
-        return Script::once (std::move (what), [] { return frontChooser() != nullptr; }, [file, title]
-        {
-            auto* box = frontChooser();
-
-            if (title != nullptr)
-                *title = box->getName();
-
-            auto* browser = browserIn (*box);
-            browser->setRoot (file.getParentDirectory());
-            browser->setFileName (file.getFileName());
-            box->exitModalState (1);
-        });
-    }
-
-    inline Script::Step cancelChooser (std::string what)
-    {
-        return Script::once (std::move (what), [] { return frontChooser() != nullptr; },
-                             [] { frontChooser()->exitModalState (0); });
-    }
-
     // Runs the script's steps around one action; true when every step ran and nothing was left open.
     inline ::testing::AssertionResult finished (const Script& script)
     {
@@ -77,7 +35,7 @@ namespace EditorActions
         // Boxes that do not wait come to the front a moment later.
         runMessageLoopFor (20);
 
-        if (MessageBoxes::front() != nullptr || frontChooser() != nullptr)
+        if (MessageBoxes::front() != nullptr || ChooserAnswers::front() != nullptr)
             return ::testing::AssertionFailure() << "something is still open";
 
         return ::testing::AssertionSuccess();
@@ -102,6 +60,14 @@ namespace EditorActions
     {
         const auto* data = static_cast<const std::uint8_t*> (block.getData());
         return { data, data + block.getSize() };
+    }
+
+    // The edit buffer loaded with one preset of a table.
+    inline EditBuffer editsOf (const PresetTable& table, int preset, int values)
+    {
+        EditBuffer edits {};
+        PedalPresetFiles::loadEditBuffer (table, preset, values, edits);
+        return edits;
     }
 
     // "Para.inf" as the editor writes it: the current preset from the edit buffer.
@@ -269,10 +235,7 @@ namespace EditorActions
         bool locked = false;
     };
 
-    // Every action test: the framework's chooser, and no wait cursor left behind.
-    struct ActionSetup
-    {
-        ActionSetup()  { FileChoosers::useFrameworkChooserOnly (true); }
-        ~ActionSetup() { FileChoosers::useFrameworkChooserOnly (false); }
-    };
+    // Every action test: the framework's chooser, answered by the steps of ChooserSteps.
+    using ActionSetup = ChooserSteps::FrameworkChooserOnly;
+    using ChooserSteps::chooseFile;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ChooserSteps.h"
 #include "InitialisedEditor.h"
 
-#include <ChooserAnswers.h>
 #include <FileList.h>
 #include <IrNameList.h>
 #include <WorkerPause.h>
@@ -17,39 +17,8 @@ namespace IrLibraryEditor
 {
     using Script = ModalScript;
 
-    // A chooser step: goes to `folder`, waits until `ready` holds for the
-    // chooser (it may act on it), then presses its button.
-    inline Script::Step choose (std::string what, const juce::File& folder, std::function<bool (juce::FileChooserDialogBox&)> ready,
-                                std::vector<juce::String>* titles = nullptr)
-    {
-        return Script::once (std::move (what),
-                             [folder, ready]
-                             {
-                                 auto* box = ChooserAnswers::front();
-                                 return box != nullptr && ChooserAnswers::showFolder (*box, folder) && ready (*box);
-                             },
-                             [titles]
-                             {
-                                 auto& box = *ChooserAnswers::front();
-
-                                 if (titles != nullptr)
-                                     titles->push_back (ChooserAnswers::titleOf (box));
-
-                                 ChooserAnswers::press (box);
-                             });
-    }
-
-    inline Script::Step pickFiles (std::string what, const juce::File& folder, juce::Array<juce::File> files,
-                                   std::vector<juce::String>* titles = nullptr)
-    {
-        return choose (std::move (what), folder, [files] (juce::FileChooserDialogBox& box) { return ChooserAnswers::pick (box, files); }, titles);
-    }
-
-    inline Script::Step typeName (std::string what, const juce::File& folder, juce::String name,
-                                  std::vector<juce::String>* titles = nullptr)
-    {
-        return choose (std::move (what), folder, [name] (juce::FileChooserDialogBox& box) { return ChooserAnswers::typeName (box, name); }, titles);
-    }
+    using ChooserSteps::pickFiles;
+    using ChooserSteps::typeName;
 
     // Answers a box or question whose message is the translation of `key` (with `prefix` before it).
     inline Script::Step answer (std::string what, const juce::String& key, const juce::String& button, const juce::String& prefix = {})
@@ -90,12 +59,20 @@ namespace IrLibraryEditor
         // and no box is left open.
         ::testing::AssertionResult run (const char* id, std::vector<Script::Step> steps, int row = -1)
         {
-            script = std::make_unique<Script> (std::move (steps));
+            return perform (std::move (steps), [&]
+            {
+                if (row < 0)
+                    MainComponent::actionCallback (id, &editor());
+                else
+                    MainComponent::listCallback (id, row, &editor());
+            });
+        }
 
-            if (row < 0)
-                MainComponent::actionCallback (id, &editor());
-            else
-                MainComponent::listCallback (id, row, &editor());
+        // The same for an action that `act` starts (a user's click, say).
+        ::testing::AssertionResult perform (std::vector<Script::Step> steps, const std::function<void()>& act)
+        {
+            script = std::make_unique<Script> (std::move (steps));
+            act();
 
             const auto settled = runMessageLoopUntil ([this]
             {
@@ -153,6 +130,7 @@ namespace IrLibraryEditor
             return ::testing::AssertionSuccess();
         }
 
+        ChooserSteps::FrameworkChooserOnly frameworkChooser;
         ScopedWorkerPause noPause; // before the editor, whose initialisation is a worker too
         PedalOnDrive::InitialisedEditor pedalEditor;
         juce::File userFolder { juce::File::createTempFile ("kavo-user") };

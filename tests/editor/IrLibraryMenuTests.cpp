@@ -70,8 +70,7 @@ TEST_F (IrLibraryMenu, AllFilesImportedEndsWithTheClosingBox)
 TEST_F (IrLibraryMenu, ACancelledChooserImportsNothing)
 {
     ASSERT_TRUE (run (ControlIds::importIrFiles, {
-        Script::once ("the import chooser", [] { return ChooserAnswers::front() != nullptr; },
-                      [] { ChooserAnswers::press (*ChooserAnswers::front(), false); }),
+        ChooserSteps::cancel ("the import chooser"),
     }));
 
     EXPECT_TRUE (boxes().empty());

@@ -18,13 +18,6 @@ namespace
         return { bytes.begin(), bytes.end() };
     }
 
-    EditBuffer editsOf (const PresetTable& table, int preset, int values)
-    {
-        EditBuffer edits {};
-        PedalPresetFiles::loadEditBuffer (table, preset, values, edits);
-        return edits;
-    }
-
     class PresetActions : public ::testing::TestWithParam<const Model*>
     {
     protected:
@@ -189,7 +182,7 @@ TEST_P (PresetActions, AnExportedPresetImportedAgainGivesTheSameBytes)
     const auto exported = scratch.file ("mine.prst");
     juce::String title;
 
-    Script exporting ({ choose ("the file", exported, &title),
+    Script exporting ({ chooseFile ("the file", exported, &title),
                         Script::answer ("the end", TRANS ("Import preset finish"), "OK") });
     action (editor(), ControlIds::exportPresetButton);
     ASSERT_TRUE (finished (exporting));
@@ -203,7 +196,7 @@ TEST_P (PresetActions, AnExportedPresetImportedAgainGivesTheSameBytes)
     list (editor(), ControlIds::presetRowClicked, 8);
     clearRecordsAfterEchoes (*setup.pedal);
 
-    Script importing ({ choose ("the file", exported, &title),
+    Script importing ({ chooseFile ("the file", exported, &title),
                         Script::answer ("the end", TRANS ("Import preset finish"), TRANS ("OK")) });
     action (editor(), ControlIds::importPresetButton);
     ASSERT_TRUE (finished (importing));
@@ -222,7 +215,7 @@ TEST_P (PresetActions, AnExportedPresetImportedAgainGivesTheSameBytes)
     EXPECT_EQ (setup.drive.read ("Para.inf"), paraBytes (model(), table, 8, edits));
     EXPECT_TRUE (receivedWithEchoes (*setup.pedal, presetFrames (imported, 8, model().isAc()), edits));
 
-    Script again ({ choose ("the file", scratch.file ("again.prst")),
+    Script again ({ chooseFile ("the file", scratch.file ("again.prst")),
                     Script::answer ("the end", TRANS ("Import preset finish"), "OK") });
     action (editor(), ControlIds::exportPresetButton);
     ASSERT_TRUE (finished (again));
@@ -248,7 +241,7 @@ TEST_P (PresetActions, APresetFileOfAnotherSizeOrThatCannotBeReadChangesNothing)
         scratch.writeBytes (c.name, std::vector<std::uint8_t> (c.size, 3));
         clearRecordsAfterEchoes (*setup.pedal);
 
-        Script script ({ choose ("the file", scratch.file (c.name)),
+        Script script ({ chooseFile ("the file", scratch.file (c.name)),
                          Script::answer ("the refusal", TRANS ("Load_file_not_match"), TRANS ("OK")) });
         action (editor(), ControlIds::importPresetButton);
         ASSERT_TRUE (finished (script)) << c.name;
@@ -270,7 +263,7 @@ TEST_P (PresetActions, APresetFileOfAnotherSizeOrThatCannotBeReadChangesNothing)
         clearRecordsAfterEchoes (*setup.pedal);
         int cursorsAtTheBox = -1;
 
-        Script script ({ choose ("the file", locked),
+        Script script ({ chooseFile ("the file", locked),
                          Script::once ("the failure", [&]
                                        {
                                            auto* box = MessageBoxes::front();
@@ -301,7 +294,7 @@ TEST_P (PresetActions, CancelInAChooserDoesNothing)
     for (const auto* id : { ControlIds::importPresetButton, ControlIds::exportPresetButton,
                             ControlIds::importAllPresets, ControlIds::exportAllPresets })
     {
-        Script script ({ cancelChooser ("the chooser") });
+        Script script ({ ChooserSteps::cancel ("the chooser") });
         action (editor(), id);
         ASSERT_TRUE (finished (script)) << id;
         EXPECT_TRUE (script.boxesShown().empty()) << id;
@@ -324,7 +317,7 @@ TEST_P (PresetActions, AllPresetsExportedAndImportedAgainGiveTheSameBytes)
     const auto exported = scratch.file ("all.prst");
     juce::String title;
 
-    Script exporting ({ choose ("the file", exported, &title),
+    Script exporting ({ chooseFile ("the file", exported, &title),
                         Script::answer ("the end", TRANS ("Export all presets finished"), "OK") });
     action (editor(), ControlIds::exportAllPresets);
     ASSERT_TRUE (finished (exporting));
@@ -335,7 +328,7 @@ TEST_P (PresetActions, AllPresetsExportedAndImportedAgainGiveTheSameBytes)
     EXPECT_EQ (scratch.read ("all.prst"), expected);
 
     clearRecordsAfterEchoes (*setup.pedal);
-    Script importing ({ choose ("the file", exported, &title),
+    Script importing ({ chooseFile ("the file", exported, &title),
                         Script::answer ("the end", TRANS ("Import all presets finished"), "OK") });
     action (editor(), ControlIds::importAllPresets);
     ASSERT_TRUE (finished (importing));
@@ -350,7 +343,7 @@ TEST_P (PresetActions, AllPresetsExportedAndImportedAgainGiveTheSameBytes)
     EXPECT_EQ (setup.drive.read ("FunPara.inf"), funParaBytes (currentPreset));
     EXPECT_TRUE (receivedWithEchoes (*setup.pedal, presetFrames ((*imported)[currentPreset].values, currentPreset, model().isAc()), edits));
 
-    Script again ({ choose ("the file", scratch.file ("again.prst")),
+    Script again ({ chooseFile ("the file", scratch.file ("again.prst")),
                     Script::answer ("the end", TRANS ("Export all presets finished"), "OK") });
     action (editor(), ControlIds::exportAllPresets);
     ASSERT_TRUE (finished (again));
@@ -367,7 +360,7 @@ TEST_P (PresetActions, AnAllPresetsFileOfAnotherSizeReachesNeitherThePedalNorThe
         scratch.writeBytes ("wrong.prst", std::vector<std::uint8_t> ((size_t) size, 0));
         clearRecordsAfterEchoes (*setup.pedal);
 
-        Script script ({ choose ("the file", scratch.file ("wrong.prst")),
+        Script script ({ chooseFile ("the file", scratch.file ("wrong.prst")),
                          Script::answer ("the refusal", TRANS ("Load_file_not_match"), TRANS ("OK")) });
         action (editor(), ControlIds::importAllPresets);
         ASSERT_TRUE (finished (script)) << size;

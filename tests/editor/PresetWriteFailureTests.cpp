@@ -121,25 +121,39 @@ TEST_P (PresetWriteFailure, ASaveWhoseFootswitchOrListFileCannotBeWrittenIsRepor
 
 TEST_P (PresetWriteFailure, AnImportOrAResetWhosePresetsFileCannotBeWrittenChangesNothing)
 {
-    // A good preset file and the factory presets to take the values from.
+    // A good preset file, a good all-presets file and the factory presets to take the values from.
     scratch.writeBytes ("good.prst", std::vector<std::uint8_t> ((size_t) model().values * 4, 1));
+    auto others = setup.presets;
+
+    for (auto& preset : others)
+        for (auto& v : preset.values)
+            v = v == 0.0f ? 1.0f : 0.0f;
+
+    scratch.writeBytes ("all.prst", paraBytes (model(), others, currentPreset, editsOf (others, currentPreset, model().values)));
     const auto factoryFile = juce::String ("bak/") + (model().isAc() ? "AC" : "IR") + "/Para.inf";
     setup.f.setup->folder().copyFromProgramFolder (factoryFile);
 
     const auto drive = contentsOf (setup.drive.folder());
+    const auto volumeShown = editor().getControlPanel().getVolume();
+    const auto presetIrNames = IrNameList::getInstance()->getPresetIrNames();
     ReadOnlyFolder locked (setup.drive.folder());
 
     if (! locked.isLocked())
         GTEST_SKIP() << "the drive folder cannot be made read-only here";
 
     expectFailure ([&] { action (editor(), ControlIds::importPresetButton); }, "Para.inf",
-                   { choose ("the file", scratch.file ("good.prst")) });
+                   { chooseFile ("the file", scratch.file ("good.prst")) });
     expectFailure ([&] { action (editor(), ControlIds::presetsReset); }, "Para.inf");
+    expectFailure ([&] { action (editor(), ControlIds::importAllPresets); }, "Para.inf",
+                   { chooseFile ("the file", scratch.file ("all.prst")) });
 
     EXPECT_TRUE (holdsTable (editor(), setup.presets));
     EXPECT_EQ (editor().getEditBuffer(), edits);
     EXPECT_EQ (contentsOf (setup.drive.folder()), drive);
+    letKnobsEcho();
     EXPECT_TRUE (setup.pedal->received().empty()) << "the pedal keeps what the drive keeps";
+    EXPECT_EQ (editor().getControlPanel().getVolume(), volumeShown) << "so do the controls";
+    EXPECT_EQ (IrNameList::getInstance()->getPresetIrNames(), presetIrNames);
 }
 
 TEST_P (PresetWriteFailure, AnExportThatCannotBeWrittenSaysSo)
@@ -154,7 +168,7 @@ TEST_P (PresetWriteFailure, AnExportThatCannotBeWrittenSaysSo)
     for (const auto* id : { ControlIds::exportPresetButton, ControlIds::exportAllPresets })
     {
         const auto target = folder.getChildFile (juce::String (id) + ".prst");
-        expectFailure ([&] { action (editor(), id); }, target.getFullPathName(), { choose ("the file", target) });
+        expectFailure ([&] { action (editor(), id); }, target.getFullPathName(), { chooseFile ("the file", target) });
         EXPECT_FALSE (target.exists()) << id;
     }
 
