@@ -197,9 +197,14 @@ namespace SafeFileReader
             JUCE_DECLARE_NON_COPYABLE (PlainFileStream)
         };
 
-        void walk (const juce::String& folder, int depthLeft, const std::function<void (const juce::File&)>& visit)
+        // The folder the caller names is taken as it is named (a drive root may be
+        // reached through a link); every folder below it is entered only as
+        // itself, never through a link.
+        void walk (const juce::String& folder, int depthLeft, bool isTop,
+                   const std::function<void (const juce::File&)>& visit)
         {
-            const auto fd = ::open (folder.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            const auto fd = ::open (folder.toRawUTF8(),
+                                    O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | (isTop ? 0 : O_NOFOLLOW));
 
             if (fd < 0)
                 return;
@@ -238,7 +243,7 @@ namespace SafeFileReader
 
             // One folder open at a time, however deep the walk goes.
             for (const auto& sub : folders)
-                walk (sub, depthLeft - 1, visit);
+                walk (sub, depthLeft - 1, false, visit);
         }
     }
 
@@ -292,7 +297,7 @@ namespace SafeFileReader
         if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || maxDepth < 0)
             return;
 
-        walk (path, maxDepth, visit);
+        walk (path, maxDepth, true, visit);
     }
 
     juce::String describe (Problem problem)

@@ -55,8 +55,9 @@ namespace SafeFileReader
 
     // Calls `visit` for every regular file in `folder` and in its folders down to
     // `maxDepth` levels below it (0: the folder alone), hidden ones included, in
-    // no particular order. Links (to files or folders) are neither visited nor
-    // followed, nor is anything that is not a regular file or a folder.
+    // no particular order. Links below `folder` (to files or folders) are neither
+    // visited nor followed, nor is anything that is not a regular file or a
+    // folder; `folder` itself is taken as named. The file-system root is never walked.
     void forEachPlainFile (const juce::File& folder, int maxDepth,
                            const std::function<void (const juce::File&)>& visit);
 

@@ -162,7 +162,12 @@ TEST (SafeFileReader, TheWalkStaysInItsFolderAndWithinItsDepth)
     EXPECT_EQ (walk (2), (std::set<juce::String> { "top.wav", ".hidden.wav", "a/b/two.wav" }));
     EXPECT_EQ (walk (3), (std::set<juce::String> { "top.wav", ".hidden.wav", "a/b/two.wav", "a/b/c/three.wav" }));
 
-    for (const auto& notAFolder : { juce::File ("/"), juce::File(), folder.file ("top.wav"), folder.file ("to-outside") })
+    // The folder named is walked even when it is named through a link; what it links to stays out.
+    std::set<juce::String> throughLink;
+    SafeFileReader::forEachPlainFile (folder.file ("to-outside"), 1, [&] (const juce::File& f) { throughLink.insert (f.getFileName()); });
+    EXPECT_EQ (throughLink, std::set<juce::String> { "outside.wav" });
+
+    for (const auto& notAFolder : { juce::File ("/"), juce::File(), folder.file ("top.wav"), folder.file ("none") })
     {
         int visits = 0;
         SafeFileReader::forEachPlainFile (notAFolder, 3, [&] (const juce::File&) { ++visits; });
