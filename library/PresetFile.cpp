@@ -1,7 +1,10 @@
 #include "PresetFile.h"
 
+#include "IrNameList.h"
 #include "LittleEndian.h"
+#include "PresetLimits.h"
 
+#include <SafeFileReader.h>
 #include <SafeFileWriter.h>
 
 namespace
@@ -30,9 +33,10 @@ bool readPresetFile (const juce::File& file, int preset, int count, PresetTable&
     if (count < 0 || file.getFullPathName().isEmpty())
         return false;
 
-    juce::FileInputStream stream (file);
+    const auto size = (juce::int64) count * bytesPerValue;
+    const auto read = SafeFileReader::readWhole (file, size);
 
-    if (! stream.openedOk() || file.getSize() != (juce::int64) count * bytesPerValue)
+    if (! read.wasOk() || (juce::int64) read.data.getSize() != size)
         return false;
 
     if (count == 0)
@@ -42,16 +46,16 @@ bool readPresetFile (const juce::File& file, int preset, int count, PresetTable&
         || table[(size_t) preset].values.size() < (size_t) count)
         return false;
 
-    juce::MemoryBlock block ((size_t) count * bytesPerValue, true);
-
-    if (stream.read (block.getData(), (int) block.getSize()) != (int) block.getSize())
-        return false;
-
-    const auto* bytes = static_cast<const std::uint8_t*> (block.getData());
+    const auto* bytes = static_cast<const std::uint8_t*> (read.data.getData());
+    const auto slotCount = IrNameList::getInstance()->presetSlotCount();
     auto& values = table[(size_t) preset].values;
 
     for (int i = 0; i < count; ++i)
-        values[(size_t) i] = (float) (std::int32_t) LittleEndian::read32 (bytes + bytesPerValue * i);
+    {
+        // Held within the controls' ranges; the AC pedal's value 11 is kept as read.
+        const auto value = (float) (std::int32_t) LittleEndian::read32 (bytes + bytesPerValue * i);
+        values[(size_t) i] = PresetLimits::limitStored (i, value, slotCount);
+    }
 
     return true;
 }

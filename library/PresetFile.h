@@ -16,6 +16,9 @@ juce::MemoryBlock encodePresetFile (int count, const std::int32_t* values);
 juce::Result writePresetFile (const juce::File& file, int count, const std::int32_t* values);
 
 // Stores the file's values as floats into row `preset` of the table. False, with
-// the table unchanged, unless the file holds exactly count values and the row
-// exists with at least count values. The values are not range-checked.
+// the table unchanged, unless the file is a plain file of exactly count values
+// and the row exists with at least count values. Each value is held within its
+// control's range and the slot within the library of the name store (see
+// PresetLimits and IrNameList::presetSlotCount); the AC pedal's value 11 is
+// kept as read.
 bool readPresetFile (const juce::File& file, int preset, int count, PresetTable& table);
