@@ -3,6 +3,7 @@
 #include "Resampler.h"
 
 #include <AppUtility.h>
+#include <SafeFileReader.h>
 #include <SafeFileWriter.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -22,15 +23,16 @@ namespace
     constexpr std::uint32_t maxSourceRate = 768000;
     constexpr int maxSourceBits = 64;
 
+    // Only a plain file is read (never a named pipe, device or link: see SafeFileReader).
     bool startsAsRiffWave (const juce::File& file)
     {
-        juce::FileInputStream stream (file);
+        const auto start = SafeFileReader::readStart (file, riffCheckBytes);
 
-        if (! stream.openedOk() || file.isDirectory())
+        if (! start.wasOk())
             return false;
 
         std::uint8_t header[riffCheckBytes] {};
-        stream.read (header, riffCheckBytes);
+        std::memcpy (header, start.data.getData(), start.data.getSize());
         return std::memcmp (header, "RIFF", 4) == 0 && std::memcmp (header + 8, "WAVE", 4) == 0;
     }
 
@@ -113,10 +115,10 @@ bool AppUtility::convertToPedalIr (const juce::String& source, const juce::Strin
 bool AppUtility::convertWavFile (const juce::File& source, juce::MemoryBlock& wav,
                                  int numChannels, int bitsPerSample, double sampleRate)
 {
-    if (numChannels < 1 || source.isDirectory())
+    if (numChannels < 1)
         return false;
 
-    auto stream = source.createInputStream();
+    auto stream = SafeFileReader::openStream (source);
 
     if (stream == nullptr)
         return false;

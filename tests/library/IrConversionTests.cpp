@@ -1,6 +1,7 @@
 #include "WavFixtures.h"
 
 #include <AppUtility.h>
+#include <HostileFiles.h>
 #include <PedalIrWav.h>
 #include <Resampler.h>
 #include <TempProgramFolder.h>
@@ -353,4 +354,35 @@ TEST (PedalIrWav, TheSamplesAreCutOutOfAnyChunkLayout)
     EXPECT_EQ (cut->getSize(), 47u);
 
     EXPECT_FALSE (PedalIrWav::fromWav (juce::MemoryBlock()).has_value());
+}
+
+TEST_F (IrConversion, OnlyPlainFilesAreReadAndNoneWaits)
+{
+    const auto good = TestFiles::writeBytes (source ("good.wav"), WavFixtures::rawWav ({}, Bytes (300, 1)));
+    const HostileFiles::NamedPipe pipe (source ("pipe.wav"));
+    ASSERT_TRUE (pipe.wasMade());
+    ASSERT_TRUE (HostileFiles::makeLink (source ("linked.wav"), good.getFullPathName()));
+    ASSERT_TRUE (HostileFiles::makeLink (source ("device.wav"), "/dev/zero"));
+
+    for (const auto* name : { "pipe.wav", "linked.wav", "device.wav" })
+    {
+        SCOPED_TRACE (name);
+        destination().deleteFile();
+        bool converted = true;
+
+        {
+            HostileFiles::BoundedRun run ([&] { converted = convert (source (name)); });
+            const auto finished = run.finishedWithin (std::chrono::seconds (5));
+
+            while (! run.finishedWithin (std::chrono::milliseconds (50)))
+                pipe.release();
+
+            EXPECT_TRUE (finished) << "the conversion waited";
+        }
+
+        EXPECT_FALSE (converted);
+        EXPECT_FALSE (destination().exists());
+    }
+
+    EXPECT_TRUE (convert (good)) << "the file the link names is converted when named itself";
 }
