@@ -92,6 +92,8 @@ public:
     // reset re-initialises this long after its last copy.
     static constexpr int initialisedDelayMs = 800;
     static constexpr int reinitialiseDelayMs = 500;
+    // How long a new initialisation waits for the one it replaces to end.
+    static constexpr int replacedInitialisationWaitMs = 500;
 
     // The commands of the IR workers (see handleCommandMessage).
     enum Command

@@ -18,11 +18,13 @@ bool MainComponent::startInitializeThread()
     ++initialisationsStarted;
 
     // An initialisation that has not finished belongs to a pedal that has gone
-    // (or to the drive before a factory reset): its steps must not run against this one.
+    // (or to the drive before a factory reset): its steps must not run against
+    // this one. One that does not end at once (its drive hangs) is left to end
+    // on its own: this pedal's initialisation does not wait for it.
     ProgressWorker::stopWorkers ([this] (const ProgressWorker& worker)
     {
         return worker.callsBackInto (this) && dynamic_cast<const InitializeThread*> (&worker) != nullptr;
-    });
+    }, replacedInitialisationWaitMs);
 
     auto* worker = new InitializeThread (driveRoot, &MainComponent::initStepCallback, this);
     worker->launchThread();

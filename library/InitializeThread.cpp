@@ -20,8 +20,22 @@ void InitializeThread::run()
     // Whatever the drive holds: a list that cannot be read leaves the store
     // empty, and a drive root that is not usable is never read from.
     auto* names = IrNameList::getInstance();
-    names->readFileList (driveRoot);
-    names->scanFactoryFiles (driveRoot);
+    const auto list = IrNameList::loadFileList (driveRoot);
+    names->loadFactoryCatalogue();
+    const auto factoryFiles = IrNameList::findFactoryFiles (driveRoot);
+
+    {
+        // A worker told to stop meanwhile (its pedal has gone, and another may be
+        // read by now) stores nothing of its drive. The store's lock makes the
+        // test and the storing one step for the worker that replaces this one.
+        const juce::ScopedLock sl (names->getLock());
+
+        if (threadShouldExit())
+            return;
+
+        names->storeFileList (list);
+        names->setFactoryFiles (factoryFiles);
+    }
 
     for (int step = 0; step < stepCount; ++step)
     {
