@@ -161,6 +161,11 @@ void MainComponent::savePresetCallback (int slot, void* context)
     editorOf (context).savePreset (slot);
 }
 
+juce::String MainComponent::initFailureTextCallback (void* context, int step)
+{
+    return editorOf (context).initFailureText (step);
+}
+
 int MainComponent::initStepCallback (void* context, int step)
 {
     auto& editor = editorOf (context);
@@ -255,11 +260,7 @@ void MainComponent::runFirmwareUpdateDialog()
 
 void MainComponent::handleRemoval()
 {
-    productString.clear();
-    driveRoot.clear();
-    deviceType = DeviceTypes::Disconnected;
-    freePresetTable();
-
+    forgetPedal();
     setWindowVisible (false);
     launcherDlg.showDisconnected();
 
@@ -288,6 +289,14 @@ void MainComponent::setWindowVisible (bool shouldBeVisible)
         window->setVisible (shouldBeVisible);
 
     setVisible (shouldBeVisible);
+}
+
+void MainComponent::forgetPedal()
+{
+    productString.clear();
+    driveRoot.clear();
+    deviceType = DeviceTypes::Disconnected;
+    freePresetTable();
 }
 
 void MainComponent::freePresetTable()

@@ -2,11 +2,15 @@
 
 #include "IrNameList.h"
 
-InitializeThread::InitializeThread (const juce::String& root, InitStepCallback callback, void* stepContext)
+#include <AsyncMessageBox.h>
+
+InitializeThread::InitializeThread (const juce::String& root, InitStepCallback callback, void* stepContext,
+                                    InitFailureTextCallback failureTextCallback)
     : ProgressWorker (titleKey, stepContext),
       context (stepContext),
       stepCallback (callback),
-      driveRoot (root)
+      driveRoot (root),
+      failureText (failureTextCallback)
 {
 }
 
@@ -40,11 +44,15 @@ void InitializeThread::run()
     for (int step = 0; step < stepCount; ++step)
     {
         bool succeeded = true;
+        juce::String failure;
 
-        const auto result = callUnderMessageLock ([this, step, &succeeded]
+        const auto result = callUnderMessageLock ([this, step, &succeeded, &failure]
         {
             if (stepCallback != nullptr)
                 succeeded = stepCallback (context, step) != 0;
+
+            if (! succeeded && failureText != nullptr)
+                failure = failureText (context, step);
         });
 
         if (result == CallResult::lockFailed)
@@ -54,7 +62,12 @@ void InitializeThread::run()
         if (! succeeded)
         {
             reportProgress (1.0);
-            showClosingBox (juce::MessageBoxIconType::WarningIcon, failedKey);
+
+            if (failure.isEmpty())
+                showClosingBox (juce::MessageBoxIconType::WarningIcon, failedKey);
+            else
+                AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, failure, TRANS ("OK"));
+
             return;
         }
 

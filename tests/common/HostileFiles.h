@@ -71,6 +71,13 @@ namespace HostileFiles
         return ::truncate (file.getFullPathName().toRawUTF8(), (off_t) size) == 0;
     }
 
+    // A regular file, not a link (nothing is opened).
+    inline bool isPlainFile (const juce::File& file)
+    {
+        struct stat info {};
+        return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    }
+
     // The most memory this process has held so far, in bytes.
     inline juce::int64 peakMemory()
     {
