@@ -75,7 +75,9 @@ namespace
 
             for (int i = 0; i < numSamples; ++i)
             {
-                const auto q = juce::jlimit (-steps, steps - 1.0, std::round ((double) in[i] * steps));
+                // A float file may hold samples that are not numbers: they become silence.
+                const auto sample = std::isnan (in[i]) ? 0.0 : (double) in[i];
+                const auto q = juce::jlimit (-steps, steps - 1.0, std::round (sample * steps));
                 out[(size_t) i] = (int) ((std::uint32_t) (std::int32_t) q << shift);
             }
 
@@ -125,7 +127,8 @@ bool AppUtility::convertWavFile (const juce::File& source, juce::MemoryBlock& wa
 
     const auto layout = PedalIrWav::readLayout (*stream);
 
-    if (! layout || ! isSafeToDecode (*layout, stream->getTotalLength()) || ! stream->setPosition (0))
+    if (! layout || ! isSafeToDecode (*layout, stream->getTotalLength())
+        || ! PedalIrWav::metadataFitsTheFile (*stream) || ! stream->setPosition (0))
         return false;
 
     juce::WavAudioFormat format;
