@@ -63,6 +63,9 @@ public:
     std::unique_ptr<std::uint8_t[]> readFirmwareImage (const juce::String& path, DeviceType type,
                                                        juce::String& version, bool& mismatch,
                                                        juce::int64& size) const;
+    // The same check of an image's bytes already in memory.
+    static std::unique_ptr<std::uint8_t[]> firmwarePayload (const std::uint8_t* image, juce::int64 size, DeviceType type,
+                                                            juce::String& version, bool& mismatch);
 
     //==========================================================================
     // File fingerprint and IR names

@@ -120,7 +120,13 @@ std::unique_ptr<std::uint8_t[]> AppUtility::readFirmwareImage (const juce::Strin
     if (data == nullptr)
         return nullptr;
 
-    if (size < firmwareHeaderSize)
+    return firmwarePayload (data.get(), size, type, version, mismatch);
+}
+
+std::unique_ptr<std::uint8_t[]> AppUtility::firmwarePayload (const std::uint8_t* image, juce::int64 size, DeviceType type,
+                                                             juce::String& version, bool& mismatch)
+{
+    if (image == nullptr || size < firmwareHeaderSize)
     {
         mismatch = true;
         return nullptr;
@@ -128,20 +134,20 @@ std::unique_ptr<std::uint8_t[]> AppUtility::readFirmwareImage (const juce::Strin
 
     if (const auto* magic = magicFor (type))
     {
-        if (std::memcmp (data.get() + magicOffset, magic, magicLength) != 0)
+        if (std::memcmp (image + magicOffset, magic, magicLength) != 0)
         {
             mismatch = true;
             return nullptr;
         }
     }
 
-    version = juce::String ((int) data[majorVersionOffset]) + "." + juce::String ((int) data[minorVersionOffset]);
+    version = juce::String ((int) image[majorVersionOffset]) + "." + juce::String ((int) image[minorVersionOffset]);
 
     const auto payloadSize = (size_t) (size - firmwareHeaderSize);
     std::unique_ptr<std::uint8_t[]> payload (new std::uint8_t[payloadSize]);
 
     if (payloadSize > 0)
-        std::memcpy (payload.get(), data.get() + firmwareHeaderSize, payloadSize);
+        std::memcpy (payload.get(), image + firmwareHeaderSize, payloadSize);
 
     return payload;
 }
