@@ -5,17 +5,7 @@
 # fault, ends its test with a report and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-
-# The build's own output is shown only when it fails, to keep CI's log readable.
-quiet() {
-  local output
-  if ! output=$("$@" 2>&1); then
-    echo "${output}" >&2
-    return 1
-  fi
-}
+source scripts/common.sh
 
 if [ ! -f build-asan/CMakeCache.txt ]; then
   quiet cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVO_SANITIZE=address

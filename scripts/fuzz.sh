@@ -14,17 +14,7 @@ cd "$(dirname "$0")/.."
 
 seconds="${KAVO_FUZZ_SECONDS:-60}"
 jobs="${KAVO_FUZZ_JOBS:-$(nproc)}"
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-
-# The build's own output is shown only when it fails, to keep CI's log readable.
-quiet() {
-  local output
-  if ! output=$("$@" 2>&1); then
-    echo "${output}" >&2
-    return 1
-  fi
-}
+source scripts/common.sh
 
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
   quiet env CC=clang CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -55,6 +45,7 @@ run_target() {
 rm -rf build-fuzz/logs
 mkdir -p build-fuzz/logs
 names=()
+echo "Fuzzing for ${seconds} s each, ${jobs} at a time (logs: build-fuzz/logs/)"
 
 for line in "${manifest[@]}"; do
   IFS='|' read -r name program seeds dict max_len <<<"${line}"
@@ -71,7 +62,6 @@ for line in "${manifest[@]}"; do
   run_target "${name}" "${program}" "${seeds}" "${dict}" "${max_len}" &
 done
 
-echo "Fuzzing ${names[*]} for ${seconds} s each (logs: build-fuzz/logs/)"
 wait
 
 failed=0
