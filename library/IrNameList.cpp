@@ -2,7 +2,6 @@
 
 #include "FactoryIrCatalogue.h"
 #include "FileList.h"
-#include "PresetLimits.h"
 
 #include <AppUtility.h>
 #include <Locks.h>
@@ -261,12 +260,6 @@ IrNameList::ListState IrNameList::getFileListState() const
 {
     const juce::ScopedLock sl (lock);
     return listState;
-}
-
-int IrNameList::presetSlotCount() const
-{
-    const juce::ScopedLock sl (lock);
-    return listState == ListState::read ? irNames.size() : PresetLimits::maxLibrarySlots;
 }
 
 juce::Result IrNameList::writeFileList (const juce::String& driveRoot, DeviceType type) const

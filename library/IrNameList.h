@@ -106,12 +106,6 @@ public:
     bool readFileList (const juce::String& driveRoot);
     ListState getFileListState() const;
 
-    // How many slots a preset's slot value may name: the slots of the list read
-    // from the drive; while there is no list that could be read (missing,
-    // unreadable, damaged), the most a library has (PresetLimits::maxLibrarySlots),
-    // so that presets read meanwhile keep their slots for when it can be read again.
-    int presetSlotCount() const;
-
     // Writes the slot names to the drive's "FileList" safely (see SafeFileWriter).
     // Nothing is written for the AC pedal, whose list is only read: that is a success.
     // Nor is a list on the drive that could not be read (unreadable or damaged)

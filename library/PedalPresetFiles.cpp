@@ -2,8 +2,6 @@
 
 #include "LittleEndian.h"
 
-#include "IrNameList.h"
-
 #include <SafeFileReader.h>
 #include <SafeFileWriter.h>
 
@@ -152,8 +150,7 @@ namespace PedalPresetFiles
 
         layoutFor (type, presetCount, valuesPerPreset);
 
-        auto decoded = decodePresets (presets.data.getData(), presets.data.getSize(), presetCount, valuesPerPreset,
-                                      IrNameList::getInstance()->presetSlotCount());
+        auto decoded = decodePresets (presets.data.getData(), presets.data.getSize(), presetCount, valuesPerPreset);
 
         if (! decoded)
         {
@@ -224,13 +221,12 @@ namespace PedalPresetFiles
             || currentPreset >= presetCount || ! holdsPreset (table, currentPreset, valuesPerPreset))
             return false;
 
-        const auto slotCount = IrNameList::getInstance()->presetSlotCount();
         const auto* record = static_cast<const std::uint8_t*> (read.data.getData())
                            + (size_t) currentPreset * (size_t) recordBytes (valuesPerPreset);
         auto& values = table[(size_t) currentPreset].values;
 
         for (int i = 0; i < valuesPerPreset; ++i)
-            values[(size_t) i] = PresetLimits::limitStored (i, LittleEndian::readFloat (record + wordBytes * i), slotCount);
+            values[(size_t) i] = PresetLimits::limitStored (i, LittleEndian::readFloat (record + wordBytes * i));
 
         return true;
     }

@@ -86,9 +86,9 @@ namespace PedalPresetFiles
     // leaves the table as it was; a footswitch file shorter than 6 bytes, or
     // whose current preset is not below the preset count, fails with the new
     // table in place and funPara unchanged. Values are held within their
-    // controls' ranges, the slot within the library of the name store (see
-    // IrNameList::presetSlotCount). Only plain files are read, and no more of
-    // them than the format holds. `failure`, when given, says what failed.
+    // controls' ranges, the slot within the library a pedal can have (see
+    // PresetLimits::limitSlot). Only plain files are read, and no more of them
+    // than the format holds. `failure`, when given, says what failed.
     bool readPedalFiles (const juce::String& presetsPath, const juce::String& footswitchPath, DeviceType type,
                          int& presetCount, int& valuesPerPreset, PresetTable& table, FunPara& funPara,
                          ReadFailure* failure = nullptr);

@@ -1,6 +1,5 @@
 #include "PresetFile.h"
 
-#include "IrNameList.h"
 #include "LittleEndian.h"
 #include "PresetLimits.h"
 
@@ -56,8 +55,7 @@ bool readPresetFile (const juce::File& file, int preset, int count, PresetTable&
     if (! read.wasOk())
         return false;
 
-    const auto values = decodePresetFile (read.data.getData(), read.data.getSize(), count,
-                                          IrNameList::getInstance()->presetSlotCount());
+    const auto values = decodePresetFile (read.data.getData(), read.data.getSize(), count, PresetLimits::maxLibrarySlots);
 
     if (! values)
         return false;

@@ -24,7 +24,6 @@ std::optional<std::vector<float>> decodePresetFile (const void* data, size_t siz
 // Stores the file's values as floats into row `preset` of the table. False, with
 // the table unchanged, unless the file is a plain file of exactly count values
 // and the row exists with at least count values. Each value is held within its
-// control's range and the slot within the library of the name store (see
-// PresetLimits and IrNameList::presetSlotCount); the AC pedal's value 11 is
-// kept as read.
+// control's range and the slot within the library a pedal can have (see
+// PresetLimits::limitSlot); the AC pedal's value 11 is kept as read.
 bool readPresetFile (const juce::File& file, int preset, int count, PresetTable& table);

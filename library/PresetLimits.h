@@ -44,15 +44,21 @@ namespace PresetLimits
     // A slot value as the slot it names in a library of `slotCount` slots: a
     // whole number from 0 to slotCount - 1, as read (truncated toward zero).
     // Anything else names no slot and gives noSlot: a negative value (as ever),
-    // a value beyond the library (it names no IR the pedal has; holding it to
-    // the last slot would choose an IR nobody chose) and a value that is not a
-    // number.
-    int limitSlot (float value, int slotCount);
-    int limitSlot (int value, int slotCount);
+    // a value beyond the library (holding it to the last slot would choose an
+    // IR nobody chose) and a value that is not a number.
+    //
+    // The readers of preset files hold slots within the library a pedal can
+    // have (maxLibrarySlots), not within the slots "FileList" lists now: the
+    // library keeps its slots' places and grows again, so a slot that is empty
+    // today (shown as "[EMPTY]") keeps the preset's choice, and a list that
+    // could not be read costs no preset its slot when the presets are written
+    // back. A value beyond any library, or not a number, names no slot.
+    int limitSlot (float value, int slotCount = maxLibrarySlots);
+    int limitSlot (int value, int slotCount = maxLibrarySlots);
 
     // Value `index` of a preset as the preset table keeps it: held within its
     // range, the slot within a library of `slotCount` slots. The AC pedal's value
     // 11, which is carried through unchanged, is kept exactly as read, and so is
     // a value of an index no preset has.
-    float limitStored (int index, float value, int slotCount);
+    float limitStored (int index, float value, int slotCount = maxLibrarySlots);
 }

@@ -226,8 +226,7 @@ namespace
               for (int i = 0; i < o.model.values; ++i)
               {
                   const auto read = wildValues[(size_t) (currentPreset + i) % wildValues.size()];
-                  const auto held = i == PresetLimits::slotIndex ? PresetLimits::limitSlot (read, o.model.slotNames.size())
-                                                                  : PresetLimits::limit (i, read);
+                  const auto held = i == PresetLimits::slotIndex ? PresetLimits::limitSlot (read) : PresetLimits::limit (i, read);
                   EXPECT_EQ (o.editor.getEditBuffer()[(size_t) i], held) << "value " << i;
 
                   if (i == PresetLimits::slotIndex)

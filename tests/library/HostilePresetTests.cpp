@@ -97,7 +97,6 @@ namespace
 TEST (HostilePresets, WildValuesOfParaInfAreHeldWithinTheControls)
 {
     sim::SimulatedDrive drive;
-    names().setIrNames (slots (3));
 
     for (const auto type : { DeviceTypes::IrPedal, DeviceTypes::AcPedal })
     {
@@ -112,7 +111,7 @@ TEST (HostilePresets, WildValuesOfParaInfAreHeldWithinTheControls)
         ASSERT_TRUE (PedalPresetFiles::readPedalFiles (drive.file ("Para.inf").getFullPathName(),
                                                        drive.file ("FunPara.inf").getFullPathName(),
                                                        type, presets, values, table, funPara));
-        EXPECT_TRUE (withinTheControls (table, 3));
+        EXPECT_TRUE (withinTheControls (table, PresetLimits::maxLibrarySlots));
 
         // 300 in the volume is 99, 70000 in the EQ switch is 1, NaN in a gain is 0, infinity in a frequency its top.
         EXPECT_EQ (table[0].values[0], 99.0f);
@@ -133,7 +132,7 @@ TEST (HostilePresets, WildValuesOfParaInfAreHeldWithinTheControls)
         // So is the current preset taken from the factory file, and a one-preset file.
         table[1].values.assign ((size_t) values, 0.0f);
         ASSERT_TRUE (PedalPresetFiles::readCurrentPreset (drive.file ("Para.inf").getFullPathName(), type, 1, table));
-        EXPECT_TRUE (withinTheControls (table, 3));
+        EXPECT_TRUE (withinTheControls (table, PresetLimits::maxLibrarySlots));
 
         Bytes one;
 
@@ -143,7 +142,7 @@ TEST (HostilePresets, WildValuesOfParaInfAreHeldWithinTheControls)
 
         drive.writeBytes ("one.prst", one);
         ASSERT_TRUE (readPresetFile (drive.file ("one.prst"), 2, values, table));
-        EXPECT_TRUE (withinTheControls (table, 3));
+        EXPECT_TRUE (withinTheControls (table, PresetLimits::maxLibrarySlots));
         EXPECT_EQ (table[2].values[0], 99.0f);
         EXPECT_EQ (table[2].values[10], -1.0f) << "-70000 names no slot";
     }
@@ -151,55 +150,49 @@ TEST (HostilePresets, WildValuesOfParaInfAreHeldWithinTheControls)
 
 TEST (HostilePresets, ASlotNamesASlotOfTheLibraryOrNone)
 {
-    struct Case { float value; int slotCount; float stored; };
+    struct Case { float value; int slotCount; int slot; };
     const Case cases[] = {
-        { 0.0f, 3, 0.0f }, { 2.0f, 3, 2.0f }, { 2.9f, 3, 2.0f },
-        { 3.0f, 3, -1.0f }, { 70000.0f, 3, -1.0f }, { 1.0e9f, 3, -1.0f }, { inf, 3, -1.0f },
-        { -1.0f, 3, -1.0f }, { -200.0f, 3, -1.0f }, { -inf, 3, -1.0f }, { notANumber, 3, -1.0f },
-        { 0.0f, 0, -1.0f },
+        { 0.0f, 3, 0 }, { 2.0f, 3, 2 }, { 2.9f, 3, 2 },
+        { 3.0f, 3, -1 }, { 70000.0f, 3, -1 }, { 1.0e9f, 3, -1 }, { inf, 3, -1 },
+        { -1.0f, 3, -1 }, { -200.0f, 3, -1 }, { -inf, 3, -1 }, { notANumber, 3, -1 },
+        { 0.0f, 0, -1 },
+        { 59.0f, PresetLimits::maxLibrarySlots, 59 }, { 60.0f, PresetLimits::maxLibrarySlots, -1 },
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (PresetLimits::limitSlot (c.value, c.slotCount), (int) c.stored) << c.value << " of " << c.slotCount;
+        EXPECT_EQ (PresetLimits::limitSlot (c.value, c.slotCount), c.slot) << c.value << " of " << c.slotCount;
 
-    // The library as read from "FileList"; while no list could be read, the most a library holds.
+    // The readers hold slots within the library a pedal can have, whatever the
+    // drive's list holds now (a sound list of five, a damaged one, none at all):
+    // a slot that is empty today keeps the preset's choice.
     sim::SimulatedDrive drive;
-    drive.writeFileList (slots (5));
-    names().readFileList (drive.root());
-    EXPECT_EQ (names().presetSlotCount(), 5);
+    auto presets = sim::makePresetTableInRange (40, 11, 40);
+    presets[7].values[10] = 45.0f;
+    presets[8].values[10] = 60.0f;
+    presets[9].values[10] = -7.0f;
+    drive.writePresets (presets);
 
-    for (const auto& unknown : { Bytes { 9, 0 }, Bytes { 0xFF, 0xFF, 0xFF, 0xFF } })
+    const std::function<void()> lists[] = {
+        [&] { drive.writeFileList (slots (5)); },
+        [&] { drive.writeBytes ("FileList", Bytes { 9, 0 }); },
+        [&] { drive.file ("FileList").deleteFile(); },
+    };
+
+    for (const auto& list : lists)
     {
-        drive.writeBytes ("FileList", unknown);
+        list();
         names().readFileList (drive.root());
-        EXPECT_EQ (names().presetSlotCount(), PresetLimits::maxLibrarySlots);
+
+        PresetTable table;
+        FunPara funPara {};
+        int presetCount = 0, values = 0;
+        ASSERT_TRUE (PedalPresetFiles::readPedalFiles (drive.file ("Para.inf").getFullPathName(), {},
+                                                       DeviceTypes::IrPedal, presetCount, values, table, funPara));
+        EXPECT_EQ (table[7].values[10], 45.0f);
+        EXPECT_EQ (table[8].values[10], -1.0f) << "beyond any library";
+        EXPECT_EQ (table[9].values[10], -1.0f) << "no slot, as -1";
+        EXPECT_EQ (table[6].values, presets[6].values);
     }
-
-    drive.file ("FileList").deleteFile();
-    names().readFileList (drive.root());
-    EXPECT_EQ (names().presetSlotCount(), PresetLimits::maxLibrarySlots);
-
-    // A slot read while the list is unknown keeps its place for when it is known again.
-    PresetTable table;
-    FunPara funPara {};
-    int presets = 0, values = 0;
-    auto ir = sim::makePresetTable (40, 11);
-
-    for (auto& preset : ir)
-    {
-        preset.values.assign (11, 0.0f);
-        preset.values[10] = 45.0f;
-    }
-
-    drive.writePresets (ir);
-    ASSERT_TRUE (PedalPresetFiles::readPedalFiles (drive.file ("Para.inf").getFullPathName(), {},
-                                                   DeviceTypes::IrPedal, presets, values, table, funPara));
-    EXPECT_EQ (table[7].values[10], 45.0f);
-
-    names().setIrNames (slots (40));
-    ASSERT_TRUE (PedalPresetFiles::readPedalFiles (drive.file ("Para.inf").getFullPathName(), {},
-                                                   DeviceTypes::IrPedal, presets, values, table, funPara));
-    EXPECT_EQ (table[7].values[10], -1.0f) << "beyond the 40 slots of the library";
 }
 
 TEST (HostilePresets, PresetReadersNeverWaitOnASpecialFile)

@@ -1,4 +1,3 @@
-#include <IrNameList.h>
 #include <PedalPresetFiles.h>
 #include <PresetFile.h>
 #include <SimulatedDrive.h>
@@ -52,19 +51,10 @@ namespace
     const Model ir { DeviceTypes::IrPedal, 40, 11, 1920 };
 
     // Values read back are held within the controls' ranges, the slot within
-    // the library: tables that go through a reader are made within them, for
-    // a library of this many slots.
-    constexpr int librarySlots = 40;
-
+    // the library: tables that go through a reader are made within them.
     PresetTable tableInRange (int presets, int values, int seed = 0)
     {
-        juce::StringArray slots;
-
-        for (int i = 0; i < librarySlots; ++i)
-            slots.add ("IR " + juce::String (i));
-
-        IrNameList::getInstance()->setIrNames (slots);
-        return sim::makePresetTableInRange (presets, values, librarySlots, seed);
+        return sim::makePresetTableInRange (presets, values, 40, seed);
     }
 
     // The file made independently: every record from the table, the current one from the edit buffer.

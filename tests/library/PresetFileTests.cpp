@@ -1,4 +1,3 @@
-#include <IrNameList.h>
 #include <PresetFile.h>
 #include <TempProgramFolder.h>
 #include <TestFiles.h>
@@ -64,8 +63,7 @@ TEST (PresetFile, ImportStoresTheIntegersAsFloatsIntoOneRow)
 {
     TempProgramFolder folder;
     const auto file = folder.file ("in.prst");
-    // Whole numbers within the controls' ranges, the slot one of the library's.
-    IrNameList::getInstance()->setIrNames ({ "A", "B", "C" });
+    // Whole numbers within the controls' ranges.
     const std::int32_t values[] = { 0, 1, 50, -12, 1000, 12, 1001, -1, 16000, 0, 2 };
     ASSERT_TRUE (writePresetFile (file, 11, values).wasOk());
 
