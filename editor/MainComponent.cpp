@@ -179,6 +179,11 @@ void MainComponent::savePresetCallback (int slot, void* context)
     editorOf (context).savePreset (slot);
 }
 
+juce::String MainComponent::initFailureTextCallback (void* context, int step)
+{
+    return editorOf (context).initFailureText (step);
+}
+
 int MainComponent::initStepCallback (void* context, int step)
 {
     auto& editor = editorOf (context);
@@ -277,10 +282,7 @@ void MainComponent::runFirmwareUpdateDialog()
 
 void MainComponent::handleRemoval()
 {
-    productString.clear();
-    driveRoot.clear();
-    deviceType = DeviceTypes::Disconnected;
-    freePresetTable();
+    forgetPedal();
     // What the initialisation of the pedal that went left to do is not for the next one.
     dropPendingInitialisationWork();
 
@@ -313,6 +315,14 @@ void MainComponent::setWindowVisible (bool shouldBeVisible)
         window->setVisible (shouldBeVisible);
 
     setVisible (shouldBeVisible);
+}
+
+void MainComponent::forgetPedal()
+{
+    productString.clear();
+    driveRoot.clear();
+    deviceType = DeviceTypes::Disconnected;
+    freePresetTable();
 }
 
 void MainComponent::freePresetTable()

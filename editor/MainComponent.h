@@ -83,6 +83,8 @@ public:
     bool startInitializeThread();
 
     // Step 0 to 9 of the initialisation; every step fails while no pedal is connected.
+    // A step that fails while the pedal is there (its files cannot be read) lets
+    // the pedal go after the failure is shown: see initialisationFailed.
     bool runInitStep (int step);
     // The current preset and the footswitch functions from "FunPara.inf".
     void applyFunPara();
@@ -95,6 +97,8 @@ public:
     // reset re-initialises this long after its last copy.
     static constexpr int initialisedDelayMs = 800;
     static constexpr int reinitialiseDelayMs = 500;
+    // How long a new initialisation waits for the one it replaces to end.
+    static constexpr int replacedInitialisationWaitMs = 500;
 
     // The commands of the IR workers (see handleCommandMessage).
     enum Command
@@ -144,6 +148,7 @@ public:
     static void renameCallback (const juce::String& newName, int slot, void* context);
     static void savePresetCallback (int slot, void* context);
     static int initStepCallback (void* context, int step);
+    static juce::String initFailureTextCallback (void* context, int step);
     static void importIrDoneCallback (void* context);
     static void emptyIrDoneCallback (void* context);
     static void resetDoneCallback (void* context);
@@ -302,6 +307,13 @@ private:
     void dropPendingInitialisationWork();
     void refreshIrFiles();
 
+    // A failed initialisation: what to tell, and the state afterwards.
+    bool doInitStep (int step);
+    juce::String initFailureText (int step) const;
+    void initialisationFailed (int initialisation);
+    void forgetPedal();
+    void tellIfFileListUnreadable() const;
+
     //==========================================================================
     EffectSelectSidePanel sidePanel;
     ControlPanel controlPanel;
@@ -345,6 +357,8 @@ private:
     std::function<void (int, bool)> initStepObserver;
     // Tells a question asked before an initialisation from one asked after it.
     int initialisationsStarted = 0;
+    // Why the pedal's files could not be read at the last try.
+    PedalPresetFiles::ReadFailure pedalFilesFailure;
     // Last, so that it goes first: no device change reaches a half-destroyed editor.
     DeviceWatcher watcher;
 

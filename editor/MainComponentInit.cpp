@@ -15,6 +15,20 @@
 // The initialisation of a connected pedal, the refresh after its IR files
 // changed, and the reading and writing of "Para.inf" and "FunPara.inf".
 
+namespace
+{
+    // The step that reads "Para.inf" and "FunPara.inf".
+    constexpr int readPedalFilesStep = 1;
+
+    // Translation keys: why the pedal's files could not be read (after
+    // "get_param_failed_from_dev" and the file's name), and the list of IR files.
+    constexpr const char* fileMissingKey = "pedal_file_missing";
+    constexpr const char* fileUnreadableKey = "pedal_file_unreadable";
+    constexpr const char* fileDamagedKey = "pedal_file_damaged";
+    constexpr const char* driveUnreachableKey = "pedal_drive_unreachable";
+    constexpr const char* fileListUnreadableKey = "pedal_filelist_unreadable";
+}
+
 
 bool MainComponent::startInitializeThread()
 {
@@ -22,13 +36,16 @@ bool MainComponent::startInitializeThread()
     dropPendingInitialisationWork();
 
     // An initialisation that has not finished belongs to a pedal that has gone
-    // (or to the drive before a factory reset): its steps must not run against this one.
+    // (or to the drive before a factory reset): its steps must not run against
+    // this one. One that does not end at once (its drive hangs) is left to end
+    // on its own: this pedal's initialisation does not wait for it.
     ProgressWorker::stopWorkers ([this] (const ProgressWorker& worker)
     {
         return worker.callsBackInto (this) && dynamic_cast<const InitializeThread*> (&worker) != nullptr;
-    });
+    }, replacedInitialisationWaitMs);
 
-    auto* worker = new InitializeThread (driveRoot, &MainComponent::initStepCallback, this);
+    auto* worker = new InitializeThread (driveRoot, &MainComponent::initStepCallback, this,
+                                         &MainComponent::initFailureTextCallback);
     worker->launchThread();
     return true;
 }
@@ -43,6 +60,23 @@ bool MainComponent::runInitStep (int step)
     if (! connected)
         return false;
 
+    const auto succeeded = doInitStep (step);
+
+    // The pedal is there, but its files cannot be read: once the worker has said
+    // so, the editor lets it go (a removal deals with a pedal that went).
+    if (! succeeded)
+        juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<MainComponent> (this),
+                                          initialisation = initialisationsStarted]
+        {
+            if (editor != nullptr)
+                editor->initialisationFailed (initialisation);
+        });
+
+    return succeeded;
+}
+
+bool MainComponent::doInitStep (int step)
+{
     switch (step)
     {
         case 1:
@@ -52,6 +86,7 @@ bool MainComponent::runInitStep (int step)
         case 2:
             // The slot names the worker has just read from "FileList".
             sidePanel.refreshIrCombo();
+            tellIfFileListUnreadable();
             return true;
 
         case 3:
@@ -93,6 +128,65 @@ bool MainComponent::runInitStep (int step)
     }
 }
 
+void MainComponent::tellIfFileListUnreadable() const
+{
+    const auto state = IrNameList::getInstance()->getFileListState();
+
+    // Said once, when the pedal is read; the list is then kept until the library changes.
+    if (state == IrNameList::ListState::unreadable || state == IrNameList::ListState::damaged)
+        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, TRANS (fileListUnreadableKey), TRANS ("OK"));
+}
+
+juce::String MainComponent::initFailureText (int step) const
+{
+    if (step != readPedalFilesStep || pedalFilesFailure.problem == PedalPresetFiles::ReadProblem::none)
+        return {};
+
+    // Which of the pedal's files could not be read, and why.
+    const auto reason = [this]
+    {
+        if (drivePath (PedalPresetFiles::paraFileName).isEmpty())
+            return driveUnreachableKey;
+
+        switch (pedalFilesFailure.problem)
+        {
+            case PedalPresetFiles::ReadProblem::missing:    return fileMissingKey;
+            case PedalPresetFiles::ReadProblem::damaged:    return fileDamagedKey;
+            case PedalPresetFiles::ReadProblem::none:
+            case PedalPresetFiles::ReadProblem::unreadable: break;
+        }
+
+        return fileUnreadableKey;
+    }();
+
+    const auto name = pedalFilesFailure.fileName.isNotEmpty() ? pedalFilesFailure.fileName
+                                                              : juce::String (PedalPresetFiles::paraFileName);
+    return TRANS (PedalPresetFiles::readFailedKey) + "\n" + name + ": " + TRANS (reason);
+}
+
+void MainComponent::initialisationFailed (int initialisation)
+{
+    // A pedal that went, or came again, since has been dealt with by then.
+    if (initialisation != initialisationsStarted || ! connected)
+        return;
+
+    // After a factory reset the editor stays as it was, visible with its state.
+    if (isVisible())
+        return;
+
+    // The pedal cannot be used: the editor holds no pedal, as the start screen
+    // says, until one arrives (this one plugged in again, or another).
+    forgetPedal();
+    connected = false;
+    launcherDlg.showDisconnected();
+
+    if (isStartScreenShowing())
+        return;
+
+    if (! runStartScreen())
+        endProgramNow();
+}
+
 void MainComponent::applyFunPara()
 {
     if (! funPara)
@@ -114,16 +208,18 @@ void MainComponent::buildPresetList()
 
         for (int preset = 0; preset < presetCount; ++preset)
         {
+            // The current preset is shown whatever its slot: one with no slot
+            // would otherwise leave the controls with another preset's values.
+            if (preset == currentPreset)
+                showPreset (preset);
+
             const auto slot = presetValue (preset, slotIndex);
 
-            // A preset with no slot gets no name here (and its controls are not refreshed).
+            // A preset with no slot gets no name here.
             if (! slot || *slot < 0)
                 continue;
 
             names.setPresetIr (preset, *slot);
-
-            if (preset == currentPreset)
-                showPreset (preset);
         }
     }
 
@@ -268,7 +364,7 @@ bool MainComponent::readPedalFiles (const juce::String& presetsPath, const juce:
     auto bytes = funPara.value_or (FunPara {});
 
     if (! PedalPresetFiles::readPedalFiles (presetsPath, footswitchPath, deviceType,
-                                            presetCount, valuesPerPreset, presetTable, bytes))
+                                            presetCount, valuesPerPreset, presetTable, bytes, &pedalFilesFailure))
         return false;
 
     if (footswitchPath.isNotEmpty())

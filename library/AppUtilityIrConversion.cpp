@@ -3,6 +3,7 @@
 #include "Resampler.h"
 
 #include <AppUtility.h>
+#include <SafeFileReader.h>
 #include <SafeFileWriter.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -22,15 +23,16 @@ namespace
     constexpr std::uint32_t maxSourceRate = 768000;
     constexpr int maxSourceBits = 64;
 
+    // Only a plain file is read (never a named pipe, device or link: see SafeFileReader).
     bool startsAsRiffWave (const juce::File& file)
     {
-        juce::FileInputStream stream (file);
+        const auto start = SafeFileReader::readStart (file, riffCheckBytes);
 
-        if (! stream.openedOk() || file.isDirectory())
+        if (! start.wasOk())
             return false;
 
         std::uint8_t header[riffCheckBytes] {};
-        stream.read (header, riffCheckBytes);
+        std::memcpy (header, start.data.getData(), start.data.getSize());
         return std::memcmp (header, "RIFF", 4) == 0 && std::memcmp (header + 8, "WAVE", 4) == 0;
     }
 
@@ -81,7 +83,9 @@ namespace
 
             for (int i = 0; i < numSamples; ++i)
             {
-                const auto q = juce::jlimit (-steps, steps - 1.0, std::round ((double) in[i] * steps));
+                // A float file may hold samples that are not numbers: they become silence.
+                const auto sample = std::isnan (in[i]) ? 0.0 : (double) in[i];
+                const auto q = juce::jlimit (-steps, steps - 1.0, std::round (sample * steps));
                 out[(size_t) i] = (int) ((std::uint32_t) (std::int32_t) q << shift);
             }
 
@@ -121,17 +125,17 @@ bool AppUtility::convertToPedalIr (const juce::String& source, const juce::Strin
 bool AppUtility::convertWavFile (const juce::File& source, juce::MemoryBlock& wav,
                                  int numChannels, int bitsPerSample, double sampleRate)
 {
-    if (numChannels < 1 || source.isDirectory())
+    if (numChannels < 1)
         return false;
 
-    auto stream = source.createInputStream();
+    auto stream = SafeFileReader::openStream (source);
 
     if (stream == nullptr)
         return false;
 
     const auto layout = PedalIrWav::readLayout (*stream);
 
-    if (! layout || ! isSafeToDecode (*layout) || ! stream->setPosition (0))
+    if (! layout || ! isSafeToDecode (*layout) || ! PedalIrWav::metadataFitsTheFile (*stream) || ! stream->setPosition (0))
         return false;
 
     // A chunk that claims samples of which not one is there cannot be read at all.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -12,15 +13,15 @@ namespace
     constexpr int entryOverhead = 6; // "/", ".wav" and the zero byte
     constexpr int droppedTail = 4;   // ".wav"
 
+    constexpr int longestEntryText = 1 + FileList::maxNameLength + droppedTail; // "/", the name, ".wav"
+
+    // One byte per character, built in one go: appending character by character
+    // costs time with the square of the length.
     juce::String latin1 (const std::uint8_t* bytes, size_t count)
     {
-        juce::String text;
-        text.preallocateBytes (count * 2 + 1);
-
-        for (size_t i = 0; i < count; ++i)
-            text << juce::String::charToString ((juce::juce_wchar) bytes[i]);
-
-        return text;
+        std::vector<juce::juce_wchar> characters (bytes, bytes + count);
+        characters.push_back (0);
+        return juce::String (juce::CharPointer_UTF32 (characters.data()));
     }
 }
 
@@ -65,43 +66,77 @@ namespace FileList
         return block;
     }
 
-    juce::StringArray decode (const void* data, size_t size)
+    Decoded decodeList (const void* data, size_t size)
     {
-        juce::StringArray names;
+        Decoded decoded;
 
-        if (data == nullptr || size < (size_t) headerBytes)
-            return names;
+        if (data == nullptr || size == 0)
+            return decoded;
+
+        const auto fileSize = (juce::int64) size;
+
+        if (fileSize < headerBytes)
+        {
+            decoded.wellFormed = false;
+            return decoded;
+        }
 
         const auto* bytes = static_cast<const std::uint8_t*> (data);
-        const auto fileSize = (juce::int64) size;
         const auto count = (std::int32_t) LittleEndian::read32 (bytes);
+
+        if (count < 0)
+            decoded.wellFormed = false;
 
         for (juce::int64 i = 0; i < count; ++i)
         {
             const auto pair = headerBytes + pairBytes * i;
 
             if (pair + pairBytes > fileSize)
+            {
+                decoded.wellFormed = false;
                 break;
+            }
 
             const juce::int64 offset = (std::int32_t) LittleEndian::read32 (bytes + pair);
             const juce::int64 length = (std::int32_t) LittleEndian::read32 (bytes + pair + 4);
 
             if (length <= 0 || offset < 0 || offset + length > fileSize)
+            {
+                decoded.wellFormed = false;
                 continue;
+            }
 
+            // The text ends at the first zero byte, but nothing past the longest
+            // text the format holds is looked at: a longer text is cut there.
             const auto* entry = bytes + offset;
-            const auto* end = std::find (entry, entry + length, (std::uint8_t) 0);
-            const auto textLength = (size_t) (end - entry);
+            const auto looked = juce::jmin<juce::int64> (length, longestEntryText + 1);
+            const auto* end = std::find (entry, entry + looked, (std::uint8_t) 0);
+            const auto textLength = (juce::int64) (end - entry);
 
             if (textLength == 0)
+            {
+                decoded.wellFormed = false;
                 continue;
+            }
+
+            if (textLength > longestEntryText)
+            {
+                decoded.wellFormed = false;
+                decoded.names.add (latin1 (entry + 1, (size_t) FileList::maxNameLength));
+                continue;
+            }
 
             if (textLength <= 1 + droppedTail)
-                names.add ({});
+                decoded.names.add ({});
             else
-                names.add (latin1 (entry + 1, textLength - 1 - droppedTail));
+                decoded.names.add (latin1 (entry + 1, (size_t) (textLength - 1 - droppedTail)));
         }
 
-        return names;
+        return decoded;
+    }
+
+    juce::StringArray decode (const void* data, size_t size)
+    {
+        return decodeList (data, size).names;
     }
 }

@@ -2,11 +2,15 @@
 
 #include "IrNameList.h"
 
-InitializeThread::InitializeThread (const juce::String& root, InitStepCallback callback, void* stepContext)
+#include <AsyncMessageBox.h>
+
+InitializeThread::InitializeThread (const juce::String& root, InitStepCallback callback, void* stepContext,
+                                    InitFailureTextCallback failureTextCallback)
     : ProgressWorker (titleKey, stepContext),
       context (stepContext),
       stepCallback (callback),
-      driveRoot (root)
+      driveRoot (root),
+      failureText (failureTextCallback)
 {
 }
 
@@ -20,17 +24,35 @@ void InitializeThread::run()
     // Whatever the drive holds: a list that cannot be read leaves the store
     // empty, and a drive root that is not usable is never read from.
     auto* names = IrNameList::getInstance();
-    names->readFileList (driveRoot);
-    names->scanFactoryFiles (driveRoot);
+    const auto list = IrNameList::loadFileList (driveRoot);
+    names->loadFactoryCatalogue();
+    const auto factoryFiles = IrNameList::findFactoryFiles (driveRoot);
+
+    {
+        // A worker told to stop meanwhile (its pedal has gone, and another may be
+        // read by now) stores nothing of its drive. The store's lock makes the
+        // test and the storing one step for the worker that replaces this one.
+        const juce::ScopedLock sl (names->getLock());
+
+        if (threadShouldExit())
+            return;
+
+        names->storeFileList (list);
+        names->setFactoryFiles (factoryFiles);
+    }
 
     for (int step = 0; step < stepCount; ++step)
     {
         bool succeeded = true;
+        juce::String failure;
 
-        const auto result = callUnderMessageLock ([this, step, &succeeded]
+        const auto result = callUnderMessageLock ([this, step, &succeeded, &failure]
         {
             if (stepCallback != nullptr)
                 succeeded = stepCallback (context, step) != 0;
+
+            if (! succeeded && failureText != nullptr)
+                failure = failureText (context, step);
         });
 
         if (result == CallResult::lockFailed)
@@ -40,7 +62,12 @@ void InitializeThread::run()
         if (! succeeded)
         {
             reportProgress (1.0);
-            showClosingBox (juce::MessageBoxIconType::WarningIcon, failedKey);
+
+            if (failure.isEmpty())
+                showClosingBox (juce::MessageBoxIconType::WarningIcon, failedKey);
+            else
+                AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, failure, TRANS ("OK"));
+
             return;
         }
 

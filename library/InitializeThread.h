@@ -6,6 +6,11 @@
 // nonzero when the step succeeded, zero when it failed.
 using InitStepCallback = int (*) (void* context, int step);
 
+// The editor's text for the closing box after step `step` failed (translated),
+// asked right after the step with the message thread still held; an empty text
+// shows failedKey alone.
+using InitFailureTextCallback = juce::String (*) (void* context, int step);
+
 // The first worker after a pedal arrives in normal mode (and again after a
 // factory reset): it reads the drive's "FileList" into the IR name store, looks
 // for factory IRs on the drive, then has the editor run its ten initialisation
@@ -21,8 +26,9 @@ public:
 
     // A null stepCallback lets every step count as done. The drive root is
     // copied; `context` is handed back to the step callback (and stops this
-    // worker when it goes away, see ProgressWorker).
-    InitializeThread (const juce::String& driveRoot, InitStepCallback stepCallback, void* context);
+    // worker when it goes away, see ProgressWorker) and to `failureText`.
+    InitializeThread (const juce::String& driveRoot, InitStepCallback stepCallback, void* context,
+                      InitFailureTextCallback failureText = nullptr);
 
     void run() override;
 
@@ -30,6 +36,7 @@ private:
     void* const context;
     const InitStepCallback stepCallback;
     const juce::String driveRoot;
+    const InitFailureTextCallback failureText;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InitializeThread)
 };

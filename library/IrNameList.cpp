@@ -6,6 +6,7 @@
 #include <AppUtility.h>
 #include <Locks.h>
 #include <PedalDrive.h>
+#include <SafeFileReader.h>
 #include <SafeFileWriter.h>
 
 #include <atomic>
@@ -59,11 +60,13 @@ void IrNameList::addIrName (const juce::String& name)
         if (isFreeSlot (entry))
         {
             entry = name;
+            listState = ListState::read;
             return;
         }
     }
 
     irNames.add (name);
+    listState = ListState::read;
 }
 
 juce::String IrNameList::replaceIrName (int slot, const juce::String& name)
@@ -75,6 +78,7 @@ juce::String IrNameList::replaceIrName (int slot, const juce::String& name)
 
     auto previous = irNames[slot];
     irNames.set (slot, name);
+    listState = ListState::read;
     return previous;
 }
 
@@ -82,6 +86,7 @@ void IrNameList::setIrNames (const juce::StringArray& names)
 {
     const juce::ScopedLock sl (lock);
     irNames = names;
+    listState = ListState::read;
 }
 
 //==============================================================================
@@ -161,61 +166,100 @@ void IrNameList::loadFactoryCatalogue()
     factoryNames.swap (catalogue);
 }
 
+juce::Array<IrNameList::FactoryFile> IrNameList::findFactoryFiles (const juce::String& driveRoot)
+{
+    juce::Array<FactoryFile> found;
+
+    if (! PedalDrive::isUsableRoot (driveRoot))
+        return found;
+
+    auto* utility = AppUtility::getInstance();
+
+    SafeFileReader::forEachPlainFile (juce::File (driveRoot), scanDepth, [&] (const juce::File& file)
+    {
+        if (! file.getFileName().endsWithIgnoreCase (".wav"))
+            return;
+
+        const auto name = FactoryIrCatalogue::findName (utility->fileCrc32 (file.getFullPathName()));
+
+        if (name.isNotEmpty())
+            found.add ({ name, file.getFileName() });
+    });
+
+    return found;
+}
+
+void IrNameList::setFactoryFiles (const juce::Array<FactoryFile>& files)
+{
+    const juce::ScopedLock sl (lock);
+    factoryFiles = files;
+}
+
 void IrNameList::scanFactoryFiles (const juce::String& driveRoot)
 {
     loadFactoryCatalogue();
 
-    // The walk reads every file; it runs outside the lock and the result goes in at once.
-    juce::Array<FactoryFile> found;
-
-    if (PedalDrive::isUsableRoot (driveRoot))
-    {
-        auto* utility = AppUtility::getInstance();
-
-        for (const auto& entry : juce::RangedDirectoryIterator (juce::File (driveRoot), true, "*",
-                                                                juce::File::findFiles,
-                                                                juce::File::FollowSymlinks::noCycles))
-        {
-            const auto file = entry.getFile();
-
-            if (! file.getFileName().endsWithIgnoreCase (".wav"))
-                continue;
-
-            const auto name = FactoryIrCatalogue::findName (utility->fileCrc32 (file.getFullPathName()));
-
-            if (name.isNotEmpty())
-                found.add ({ name, file.getFileName() });
-        }
-    }
+    // The walk reads files; it runs outside the lock and the result goes in at once.
+    auto found = findFactoryFiles (driveRoot);
 
     const juce::ScopedLock sl (lock);
     factoryFiles.swapWith (found);
 }
 
 //==============================================================================
-bool IrNameList::readFileList (const juce::String& driveRoot)
+IrNameList::ListOnDrive IrNameList::loadFileList (const juce::String& driveRoot)
 {
-    juce::StringArray names;
-    bool read = false;
-
+    ListOnDrive list;
     const auto path = PedalDrive::path (driveRoot, FileList::fileName);
-    juce::int64 size = 0;
 
-    if (const auto data = AppUtility::getInstance()->readWholeFile (path, size))
+    if (path.isEmpty())
+        return list;
+
+    const auto read = SafeFileReader::readWhole (juce::File (path), FileList::maxFileBytes);
+
+    switch (read.problem)
     {
-        names = FileList::decode (data.get(), (size_t) size);
-        read = true;
+        case SafeFileReader::Problem::none:
+        {
+            auto decoded = FileList::decodeList (read.data.getData(), read.data.getSize());
+            list.names = std::move (decoded.names);
+            list.state = decoded.wellFormed ? ListState::read : ListState::damaged;
+            return list;
+        }
+
+        case SafeFileReader::Problem::missing:
+            return list;
+
+        case SafeFileReader::Problem::notPlainFile:
+        case SafeFileReader::Problem::tooLarge:
+        case SafeFileReader::Problem::unreadable:
+            list.state = ListState::unreadable;
+            return list;
     }
-    else
-    {
-        // An empty file is an empty list, not a failure.
-        const juce::File file (path);
-        read = path.isNotEmpty() && file.existsAsFile() && file.getSize() == 0;
-    }
+
+    return list;
+}
+
+void IrNameList::storeFileList (const ListOnDrive& list)
+{
+    juce::StringArray names (list.names);
 
     const juce::ScopedLock sl (lock);
     irNames.swapWith (names);
-    return read;
+    listState = list.state;
+}
+
+bool IrNameList::readFileList (const juce::String& driveRoot)
+{
+    const auto list = loadFileList (driveRoot);
+    storeFileList (list);
+    return list.state == ListState::read || list.state == ListState::damaged;
+}
+
+IrNameList::ListState IrNameList::getFileListState() const
+{
+    const juce::ScopedLock sl (lock);
+    return listState;
 }
 
 juce::Result IrNameList::writeFileList (const juce::String& driveRoot, DeviceType type) const
@@ -228,6 +272,16 @@ juce::Result IrNameList::writeFileList (const juce::String& driveRoot, DeviceTyp
     if (file == juce::File())
         return juce::Result::fail ("The pedal's drive cannot be reached");
 
-    const auto bytes = FileList::encode (getIrNames());
-    return SafeFileWriter::replaceWithData (file, bytes);
+    juce::StringArray names;
+
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (listState == ListState::unreadable || listState == ListState::damaged)
+            return juce::Result::ok();
+
+        names = irNames;
+    }
+
+    return SafeFileWriter::replaceWithData (file, FileList::encode (names));
 }

@@ -57,23 +57,61 @@ public:
 
     //==========================================================================
     // Factory IRs
+
+    // How far below the drive root the scan looks, in folders.
+    static constexpr int scanDepth = 8;
+
     juce::Array<FactoryFile> getFactoryFiles() const;
     // The factory file name for a fingerprint; empty when it is none (or before the first scan).
     juce::String getFactoryName (std::uint32_t fingerprint) const;
     void loadFactoryCatalogue();
-    // Reloads the catalogue and records the factory IR files anywhere below the
-    // drive root. A root that is not a usable drive root records none.
+    // Reloads the catalogue and records the factory IR files below the drive
+    // root, down to scanDepth folders. Only regular files are looked at: links
+    // are never followed, so the scan never leaves the drive. A root that is not
+    // a usable drive root records none.
     void scanFactoryFiles (const juce::String& driveRoot);
+    // The same walk, returning what it found without recording it.
+    static juce::Array<FactoryFile> findFactoryFiles (const juce::String& driveRoot);
+    void setFactoryFiles (const juce::Array<FactoryFile>& files);
 
     //==========================================================================
     // "FileList" on the drive
 
-    // Replaces the slot names by the drive's "FileList"; a missing, unreadable
-    // or malformed file, or a drive root that is not usable, gives an empty list.
-    // False when there is no list to read (an empty file is an empty list).
+    // What the slot names stand for.
+    enum class ListState
+    {
+        read,       // the drive's list as read (an empty file is an empty list), or changed since
+        missing,    // there was no list (or no usable drive)
+        unreadable, // there is something, but no list that can be read: a link, a
+                    // named pipe or other special file, a folder, a file larger
+                    // than any list, a read error
+        damaged     // a list that is not as the format makes it (see FileList::Decoded)
+    };
+
+    struct ListOnDrive
+    {
+        juce::StringArray names;
+        ListState state = ListState::missing;
+    };
+
+    // Reads the drive's "FileList" without storing it.
+    static ListOnDrive loadFileList (const juce::String& driveRoot);
+    // Stores what was read: the slot names and what they stand for.
+    void storeFileList (const ListOnDrive& list);
+
+    // Replaces the slot names by the drive's "FileList"; an unreadable or
+    // malformed file, or a drive root that is not usable, gives an empty (or,
+    // when damaged, a partial) list. False when there is no list that could be
+    // read (an empty file is an empty list).
     bool readFileList (const juce::String& driveRoot);
+    ListState getFileListState() const;
+
     // Writes the slot names to the drive's "FileList" safely (see SafeFileWriter).
     // Nothing is written for the AC pedal, whose list is only read: that is a success.
+    // Nor is a list on the drive that could not be read (unreadable or damaged)
+    // overwritten before the library has changed: the names held then are not
+    // the pedal's library, and rewriting would lose what the drive still holds.
+    // That, too, is a success (the drive keeps its list).
     juce::Result writeFileList (const juce::String& driveRoot, DeviceType type) const;
 
     juce::CriticalSection& getLock() const noexcept { return lock; }
@@ -88,6 +126,7 @@ private:
     juce::StringArray presetIrNames;
     juce::Array<FactoryFile> factoryFiles;
     std::map<std::uint32_t, juce::String> factoryNames;
+    ListState listState = ListState::missing;
 
     JUCE_DECLARE_NON_COPYABLE (IrNameList)
 };

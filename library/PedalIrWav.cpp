@@ -95,6 +95,40 @@ namespace PedalIrWav
         return std::nullopt;
     }
 
+    bool metadataFitsTheFile (juce::InputStream& stream)
+    {
+        const auto total = stream.getTotalLength();
+        std::uint8_t header[riffHeaderSize];
+
+        if (! stream.setPosition (0) || stream.read (header, riffHeaderSize) != riffHeaderSize)
+            return false;
+
+        // The reader walks the chunks that start before the end the RIFF size gives.
+        const auto end = juce::jmin (total, (juce::int64) LittleEndian::read32 (header + 4) + 8);
+        juce::int64 position = riffHeaderSize;
+
+        while (position + chunkHeaderSize <= end)
+        {
+            std::uint8_t chunk[chunkHeaderSize];
+
+            if (! stream.setPosition (position) || stream.read (chunk, chunkHeaderSize) != chunkHeaderSize)
+                return false;
+
+            const juce::int64 size = LittleEndian::read32 (chunk + 4);
+            const auto body = position + chunkHeaderSize;
+            const auto copied = idIs (chunk, "cue ") || idIs (chunk, "smpl") || idIs (chunk, "inst") || idIs (chunk, "INST")
+                             || idIs (chunk, "bext") || idIs (chunk, "LIST") || idIs (chunk, "acid") || idIs (chunk, "axml")
+                             || idIs (chunk, "iXML") || idIs (chunk, "Trkn");
+
+            if (copied && (size > maxMetadataChunkBytes || body + size > total))
+                return false;
+
+            position = body + size + (size & 1);
+        }
+
+        return true;
+    }
+
     std::optional<juce::MemoryBlock> fromWav (const juce::MemoryBlock& wav)
     {
         juce::MemoryInputStream stream (wav, false);

@@ -37,6 +37,17 @@ namespace PedalIrWav
     // bytes) and "data" chunk headers are not both inside it, in that order.
     std::optional<Layout> readLayout (juce::InputStream& stream);
 
+    // The chunks the framework's WAV reader copies into memory as it opens a
+    // file (cue points, loops, text, broadcast and instrument data) are at most
+    // this large: beyond it a file is taken for damaged.
+    constexpr juce::int64 maxMetadataChunkBytes = 1 << 20;
+
+    // True when every such chunk that starts within the RIFF data lies wholly in
+    // the stream and is no larger than maxMetadataChunkBytes: one that claims
+    // more would have the reader reserve and walk gigabytes of nothing. Other
+    // chunks ("data" among them) are not judged here.
+    bool metadataFitsTheFile (juce::InputStream& stream);
+
     // The pedal file for the samples of a WAV file in memory (the 24-bit mono
     // WAV the conversion makes); nothing when it has no "data" chunk. Samples
     // beyond the data's end are never read.

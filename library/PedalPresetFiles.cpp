@@ -2,13 +2,12 @@
 
 #include "LittleEndian.h"
 
-#include <AppUtility.h>
+#include <SafeFileReader.h>
 #include <SafeFileWriter.h>
 
 namespace
 {
     constexpr int wordBytes = 4;
-    constexpr int funParaSize = (int) std::tuple_size<FunPara>::value;
 
     int recordBytes (int valuesPerPreset) { return (valuesPerPreset + 1) * wordBytes; }
 
@@ -21,6 +20,20 @@ namespace
     juce::File fileFor (const juce::String& path)
     {
         return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    }
+
+    PedalPresetFiles::ReadProblem problemOf (SafeFileReader::Problem problem)
+    {
+        switch (problem)
+        {
+            case SafeFileReader::Problem::none:         return PedalPresetFiles::ReadProblem::none;
+            case SafeFileReader::Problem::missing:      return PedalPresetFiles::ReadProblem::missing;
+            case SafeFileReader::Problem::tooLarge:     return PedalPresetFiles::ReadProblem::damaged;
+            case SafeFileReader::Problem::notPlainFile:
+            case SafeFileReader::Problem::unreadable:   return PedalPresetFiles::ReadProblem::unreadable;
+        }
+
+        return PedalPresetFiles::ReadProblem::unreadable;
     }
 }
 
@@ -50,7 +63,8 @@ namespace PedalPresetFiles
         return (juce::int64) presetCount * recordBytes (valuesPerPreset);
     }
 
-    std::optional<PresetTable> decodePresets (const void* data, size_t size, int presetCount, int valuesPerPreset)
+    std::optional<PresetTable> decodePresets (const void* data, size_t size, int presetCount, int valuesPerPreset,
+                                              int slotCount)
     {
         if (data == nullptr || presetCount <= 0 || valuesPerPreset <= 0
             || (juce::int64) size != fileSizeFor (presetCount, valuesPerPreset))
@@ -65,10 +79,8 @@ namespace PedalPresetFiles
             auto& values = table[(size_t) p].values;
             values.resize ((size_t) valuesPerPreset);
 
-            // Bit for bit: whatever the file holds (NaN included) is kept, and
-            // only ever used through presetValueToInt.
-            for (int i = 0; i < valuesPerPreset; ++i)
-                values[(size_t) i] = LittleEndian::readFloat (record + wordBytes * i);
+                for (int i = 0; i < valuesPerPreset; ++i)
+                values[(size_t) i] = PresetLimits::limitStored (i, LittleEndian::readFloat (record + wordBytes * i), slotCount);
         }
 
         return table;
@@ -103,40 +115,79 @@ namespace PedalPresetFiles
         return block;
     }
 
-    bool readPedalFiles (const juce::String& presetsPath, const juce::String& footswitchPath, DeviceType type,
-                         int& presetCount, int& valuesPerPreset, PresetTable& table, FunPara& funPara)
+    std::optional<FunPara> decodeFunPara (const void* data, size_t size)
     {
-        auto* utility = AppUtility::getInstance();
-        juce::int64 size = 0;
-        const auto presets = utility->readWholeFile (presetsPath, size);
+        if (data == nullptr || size < (size_t) funParaBytes)
+            return std::nullopt;
 
-        if (presets == nullptr)
+        FunPara funPara {};
+        std::memcpy (funPara.data(), data, funPara.size());
+        return funPara;
+    }
+
+    bool readPedalFiles (const juce::String& presetsPath, const juce::String& footswitchPath, DeviceType type,
+                         int& presetCount, int& valuesPerPreset, PresetTable& table, FunPara& funPara,
+                         ReadFailure* failure)
+    {
+        ReadFailure ignored;
+        auto& why = failure != nullptr ? *failure : ignored;
+        why = { fileFor (presetsPath).getFileName(), ReadProblem::none };
+
+        const auto presets = SafeFileReader::readWhole (fileFor (presetsPath), maxPresetsFileBytes);
+
+        // Nothing read (a file larger than any presets file is read no further: it has the wrong size).
+        if (! presets.wasOk() && presets.problem != SafeFileReader::Problem::tooLarge)
+        {
+            why.problem = problemOf (presets.problem);
             return false;
+        }
+
+        if (presets.wasOk() && presets.data.isEmpty())
+        {
+            why.problem = ReadProblem::damaged;
+            return false;
+        }
 
         layoutFor (type, presetCount, valuesPerPreset);
 
-        auto decoded = decodePresets (presets.get(), (size_t) size, presetCount, valuesPerPreset);
+        auto decoded = decodePresets (presets.data.getData(), presets.data.getSize(), presetCount, valuesPerPreset);
 
         if (! decoded)
+        {
+            why.problem = ReadProblem::damaged;
             return false;
+        }
 
         table = std::move (*decoded);
 
         if (footswitchPath.isEmpty())
+        {
+            why = {};
             return true;
+        }
 
-        juce::int64 footswitchSize = 0;
-        const auto footswitch = utility->readWholeFile (footswitchPath, footswitchSize);
+        // Bytes past the sixth are ignored, so none past it is read.
+        why.fileName = fileFor (footswitchPath).getFileName();
+        const auto footswitch = SafeFileReader::readStart (fileFor (footswitchPath), funParaBytes);
 
-        if (footswitch == nullptr || footswitchSize < funParaSize)
+        if (! footswitch.wasOk())
+        {
+            why.problem = problemOf (footswitch.problem);
             return false;
+        }
+
+        const auto bytes = decodeFunPara (footswitch.data.getData(), footswitch.data.getSize());
 
         // The current preset indexes the table and the preset list: one beyond
         // the presets makes the file as unusable as a short one.
-        if (footswitch[0] >= presetCount)
+        if (! bytes || (*bytes)[0] >= presetCount)
+        {
+            why.problem = ReadProblem::damaged;
             return false;
+        }
 
-        std::copy (footswitch.get(), footswitch.get() + funParaSize, funPara.begin());
+        funPara = *bytes;
+        why = {};
         return true;
     }
 
@@ -164,18 +215,18 @@ namespace PedalPresetFiles
         if (! layoutFor (type, presetCount, valuesPerPreset))
             return false;
 
-        juce::int64 size = 0;
-        const auto data = AppUtility::getInstance()->readWholeFile (path, size);
+        const auto read = SafeFileReader::readWhole (fileFor (path), fileSizeFor (presetCount, valuesPerPreset));
 
-        if (data == nullptr || size != fileSizeFor (presetCount, valuesPerPreset)
+        if (! read.wasOk() || (juce::int64) read.data.getSize() != fileSizeFor (presetCount, valuesPerPreset)
             || currentPreset >= presetCount || ! holdsPreset (table, currentPreset, valuesPerPreset))
             return false;
 
-        const auto* record = data.get() + (size_t) currentPreset * (size_t) recordBytes (valuesPerPreset);
+        const auto* record = static_cast<const std::uint8_t*> (read.data.getData())
+                           + (size_t) currentPreset * (size_t) recordBytes (valuesPerPreset);
         auto& values = table[(size_t) currentPreset].values;
 
         for (int i = 0; i < valuesPerPreset; ++i)
-            values[(size_t) i] = LittleEndian::readFloat (record + wordBytes * i);
+            values[(size_t) i] = PresetLimits::limitStored (i, LittleEndian::readFloat (record + wordBytes * i));
 
         return true;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PresetLimits.h"
+
 #include <DeviceType.h>
 #include <PresetTable.h>
 
@@ -43,8 +45,35 @@ namespace PedalPresetFiles
     bool layoutFor (DeviceType type, int& presetCount, int& valuesPerPreset);
     juce::int64 fileSizeFor (int presetCount, int valuesPerPreset);
 
+    // The largest presets file of any model, and the size of "FunPara.inf".
+    constexpr juce::int64 maxPresetsFileBytes = 1920;
+    constexpr int funParaBytes = 6;
+
     // The table held by a file's bytes; nothing unless the size is exactly right.
-    std::optional<PresetTable> decodePresets (const void* data, size_t size, int presetCount, int valuesPerPreset);
+    // Every value is held within its control's range and the slot within a
+    // library of `slotCount` slots (see PresetLimits::limitStored): the files
+    // come from the drive and from the user, and a wild value must reach
+    // neither the controls nor the pedal. The AC pedal's value 11 is kept as read.
+    std::optional<PresetTable> decodePresets (const void* data, size_t size, int presetCount, int valuesPerPreset,
+                                              int slotCount = PresetLimits::maxLibrarySlots);
+
+    // "FunPara.inf": its first six bytes; nothing for fewer.
+    std::optional<FunPara> decodeFunPara (const void* data, size_t size);
+
+    // Why a presets or footswitch file was refused.
+    enum class ReadProblem
+    {
+        none,
+        missing,     // no such file
+        unreadable,  // not a plain file (a link, a named pipe, a folder...), or it cannot be read
+        damaged      // not the model's size, a footswitch file too short or naming a preset the pedal lacks
+    };
+
+    struct ReadFailure
+    {
+        juce::String fileName;  // the file's name, without its folder; empty when all was read
+        ReadProblem problem = ReadProblem::none;
+    };
 
     // The file's bytes: every preset as the table holds it, truncated to whole
     // numbers, except `currentPreset`, taken from the edit buffer. The table
@@ -56,9 +85,13 @@ namespace PedalPresetFiles
     // Sets the counts from the model first. A presets file of the wrong size
     // leaves the table as it was; a footswitch file shorter than 6 bytes, or
     // whose current preset is not below the preset count, fails with the new
-    // table in place and funPara unchanged.
+    // table in place and funPara unchanged. Values are held within their
+    // controls' ranges, the slot within the library a pedal can have (see
+    // PresetLimits::limitSlot). Only plain files are read, and no more of them
+    // than the format holds. `failure`, when given, says what failed.
     bool readPedalFiles (const juce::String& presetsPath, const juce::String& footswitchPath, DeviceType type,
-                         int& presetCount, int& valuesPerPreset, PresetTable& table, FunPara& funPara);
+                         int& presetCount, int& valuesPerPreset, PresetTable& table, FunPara& funPara,
+                         ReadFailure* failure = nullptr);
 
     // Writes all presets of the model to the file (see encodePresets) safely and
     // sets valuesPerPreset to the model's. Fails, writing nothing, for a type
@@ -67,9 +100,9 @@ namespace PedalPresetFiles
                                 int currentPreset, const EditBuffer& editBuffer, int& valuesPerPreset);
 
     // Replaces the current preset's values by its record in a presets file of
-    // the model. False, with the table unchanged, for a file that cannot be read
-    // or has the wrong size, and for a current preset the table does not hold;
-    // the caller then shows readFailedKey.
+    // the model, held within the controls' ranges. False, with the table
+    // unchanged, for a file that cannot be read or has the wrong size, and for a
+    // current preset the table does not hold; the caller then shows readFailedKey.
     bool readCurrentPreset (const juce::String& path, DeviceType type, int currentPreset, PresetTable& table);
 
     juce::MemoryBlock encodeFunPara (const FunPara& funPara);

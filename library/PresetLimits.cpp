@@ -2,7 +2,10 @@
 
 #include <FloatToInt.h>
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace PresetLimits
@@ -48,5 +51,27 @@ namespace PresetLimits
     int limit (int index, float value)
     {
         return limit (index, truncateToInt (value));
+    }
+
+    int limitSlot (int value, int slotCount)
+    {
+        return juce::isPositiveAndBelow (value, slotCount) ? value : noSlot;
+    }
+
+    int limitSlot (float value, int slotCount)
+    {
+        // NaN would truncate to slot 0: it names no slot at all.
+        return std::isnan (value) ? noSlot : limitSlot (truncateToInt (value), slotCount);
+    }
+
+    float limitStored (int index, float value, int slotCount)
+    {
+        if (index == slotIndex)
+            return (float) limitSlot (value, slotCount);
+
+        if (rangeOf (index))
+            return (float) limit (index, value);
+
+        return value;
     }
 }

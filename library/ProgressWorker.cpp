@@ -46,7 +46,7 @@ int ProgressWorker::liveCount()
     return registry().size();
 }
 
-void ProgressWorker::stopWorkers (const std::function<bool (const ProgressWorker&)>& which)
+void ProgressWorker::stopWorkers (const std::function<bool (const ProgressWorker&)>& which, int timeoutMs)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
@@ -56,19 +56,67 @@ void ProgressWorker::stopWorkers (const std::function<bool (const ProgressWorker
         const juce::ScopedLock sl (registryLock);
 
         for (auto* worker : registry())
-            if (which (*worker))
+            if (! worker->abandoned && which (*worker))
                 chosen.add (worker);
     }
 
     // All of them are told first, so that they end side by side.
     for (auto* worker : chosen)
+    {
         worker->signalThreadShouldExit();
+        worker->notify();
+    }
+
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
 
     for (auto* worker : chosen)
     {
-        worker->stopThread (stopTimeoutMs);
-        delete worker;
+        const auto left = (int) juce::jmax<juce::int64> (0, (juce::int64) deadline - juce::Time::getMillisecondCounter());
+
+        if (worker->waitForThreadToExit (left))
+            delete worker;
+        else
+            worker->abandon();
     }
+}
+
+void ProgressWorker::abandon()
+{
+    abandoned = true;
+    signalThreadShouldExit();
+    notify();
+
+    if (auto* window = getAlertWindow())
+    {
+        window->exitModalState (0);
+        window->setVisible (false);
+    }
+}
+
+void ProgressWorker::timerCallback()
+{
+    auto* window = getAlertWindow();
+
+    if (isThreadRunning())
+    {
+        if (! abandoned && window->isCurrentlyModal (false))
+        {
+            const juce::ScopedLock sl (statusLock);
+            window->setMessage (statusText);
+        }
+        else
+        {
+            // The window has gone while the job runs: it is told to stop and
+            // awaited here, tick by tick, without ever being killed.
+            abandon();
+        }
+
+        return;
+    }
+
+    window->exitModalState (1);
+    window->setVisible (false);
+    threadComplete (abandoned);
 }
 
 void ProgressWorker::stopWorkersCallingInto (const void* context)
@@ -131,15 +179,23 @@ void ProgressWorker::reportStatus (const juce::String& key)
     statusReported (text);
 }
 
+void ProgressWorker::setStatusMessage (const juce::String& text)
+{
+    const juce::ScopedLock sl (statusLock);
+    statusText = text;
+}
+
 ProgressWorker::CallResult ProgressWorker::callUnderMessageLock (const std::function<void()>& call)
 {
     if (threadShouldExit())
         return CallResult::skipped;
 
-    // Keeps trying until it holds the message thread or the thread is told to stop.
+    // Keeps trying until it holds the message thread or the thread is told to
+    // stop; told to stop just as it gained it, it does not call either (a
+    // worker abandoned by an editor that has gone since must not reach it).
     const juce::MessageManagerLock lock (this);
 
-    if (! lock.lockWasGained())
+    if (! lock.lockWasGained() || threadShouldExit())
         return CallResult::lockFailed;
 
     call();

@@ -25,6 +25,13 @@ using ThreadDoneCallback = void (*) (void* context);
 // itself. The object whose context a worker calls back into stops and frees it
 // first when it goes away (stopWorkersCallingInto), so no callback ever reaches
 // a deleted editor.
+//
+// A worker is never deleted while its thread runs, and its thread is never
+// killed: a thread killed by force leaves locks held and, when it runs on,
+// reads the deleted worker. A worker that does not stop in time (its thread
+// hangs on a drive that stopped answering) is abandoned instead: its window
+// goes, it is told to stop (so it calls back into nobody), and it frees itself
+// once its thread has ended on its own.
 class ProgressWorker : public juce::ThreadWithProgressWindow
 {
 public:
@@ -41,10 +48,15 @@ public:
     // True when the worker calls back into `context`.
     bool callsBackInto (const void* context) const noexcept { return context != nullptr && owner == context; }
 
-    // Stops every live worker that `which` chooses, waits for its thread and
-    // frees it, window and all. Message thread only.
-    static void stopWorkers (const std::function<bool (const ProgressWorker&)>& which);
+    // Stops every live worker that `which` chooses: each is told to stop, and
+    // each whose thread has ended within `timeoutMs` (all of them together) is
+    // freed, window and all; one still running then is abandoned (see above).
+    // Message thread only.
+    static void stopWorkers (const std::function<bool (const ProgressWorker&)>& which, int timeoutMs = stopTimeoutMs);
     static void stopWorkersCallingInto (const void* context);
+
+    // Told to stop and left to end on its own.
+    bool isAbandoned() const noexcept { return abandoned; }
 
     // Workers created and not yet freed.
     static int liveCount();
@@ -61,6 +73,8 @@ protected:
     void reportProgress (double value);
     void reportItemDone (int item, int count);
     void reportStatus (const juce::String& key);
+    // The status text as it stands (untranslated); workers use it in place of the framework's.
+    void setStatusMessage (const juce::String& text);
 
     enum class CallResult
     {
@@ -85,7 +99,17 @@ private:
     // The window has closed after the job: nothing of the framework touches the worker any more.
     void threadComplete (bool userPressedCancel) override;
 
+    // In place of the framework's refresh, which stops a thread whose window has
+    // gone by killing it after its time-out: the window shows the status text;
+    // once the thread has ended, the window goes and the worker frees itself;
+    // a thread still running without its window is told to stop and awaited.
+    void timerCallback() override;
+    void abandon();
+
     void* const owner;
+    bool abandoned = false;
+    juce::CriticalSection statusLock;
+    juce::String statusText;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgressWorker)
 };

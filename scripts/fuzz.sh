@@ -1,46 +1,83 @@
 #!/usr/bin/env bash
-# Builds the JSON fuzz target with clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-fuzz/ and runs it for a bounded time
-# (KAVO_FUZZ_SECONDS, default 60) on the committed seed corpus. A finding fails
-# the run and is kept in build-fuzz/findings/; put it into tests/json/corpus/
-# once it is mended, so that it stays a test case.
+# Builds the fuzz targets of every reader of outside input (JSON, "FileList",
+# "Para.inf", "FunPara.inf", preset files, the WAV reader of the IR conversion,
+# firmware images) with clang, AddressSanitizer and UndefinedBehaviorSanitizer
+# into build-fuzz/, and runs them side by side for a bounded time each
+# (KAVO_FUZZ_SECONDS, default 60), each on its committed seeds. A finding fails
+# the run and is kept in build-fuzz/findings/<target>/; once mended, put it into
+# the target's seed folder, so that the ordinary tests replay it.
+#
+#   KAVO_FUZZ_TARGETS="wav filelist"   only these targets (default: all)
+#   KAVO_FUZZ_JOBS=2                   at most this many at once (default: the cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${KAVO_FUZZ_SECONDS:-60}"
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
-
-# The build's own output is shown only when it fails, to keep CI's log readable.
-quiet() {
-  local output
-  if ! output=$("$@" 2>&1); then
-    echo "${output}" >&2
-    return 1
-  fi
-}
+jobs="${KAVO_FUZZ_JOBS:-$(nproc)}"
+source scripts/common.sh
 
 if [ ! -f build-fuzz/CMakeCache.txt ]; then
   quiet env CC=clang CXX=clang++ cmake -S . -B build-fuzz "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKAVO_BUILD_FUZZERS=ON -DKAVO_BUILD_TESTS=OFF
 fi
-quiet cmake --build build-fuzz --parallel "$(nproc)" --target json_fuzzer
+quiet cmake --build build-fuzz --parallel "$(nproc)"
 
-# New inputs the fuzzer finds go to build-fuzz/corpus; the committed seeds are only read.
-mkdir -p build-fuzz/corpus build-fuzz/findings
-log=build-fuzz/fuzz.log
-echo "Fuzzing the JSON parser for ${seconds} s (log: ${log})"
+# One line per target: name|program|seeds|dictionary|largest input (written by cmake/Fuzzing.cmake).
+mapfile -t manifest < build-fuzz/fuzz-targets.txt
+wanted=" ${KAVO_FUZZ_TARGETS:-} "
 
-status=0
-./build-fuzz/bin/json_fuzzer \
-  -max_total_time="${seconds}" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
-  -dict=tests/json/json.dict -artifact_prefix=build-fuzz/findings/ -print_final_stats=1 \
-  build-fuzz/corpus tests/json/corpus >"${log}" 2>&1 || status=$?
+run_target() {
+  local name="$1" program="$2" seeds="$3" dict="$4" max_len="$5"
+  local corpus="build-fuzz/corpus/${name}" findings="build-fuzz/findings/${name}/" log="build-fuzz/logs/${name}.log"
+  local options=(-max_total_time="${seconds}" -timeout=10 -rss_limit_mb=2048 -max_len="${max_len}"
+                 -artifact_prefix="${findings}" -print_final_stats=1)
+  [ -n "${dict}" ] && options+=(-dict="${dict}")
+  mkdir -p "${corpus}" "${findings}"
 
-if [ "${status}" -ne 0 ]; then
-  tail -n 60 "${log}"
-  echo "Fuzzing found a problem (exit ${status}); the input is in build-fuzz/findings/" >&2
-  exit 1
-fi
+  # New inputs the fuzzer finds go to build-fuzz/corpus/; the committed seeds are only read.
+  if "${program}" "${options[@]}" "${corpus}" "${seeds}" >"${log}" 2>&1; then
+    echo "ok" >"build-fuzz/logs/${name}.status"
+  else
+    echo "failed" >"build-fuzz/logs/${name}.status"
+  fi
+}
 
-grep -E '^stat::number_of_executed_units' "${log}" | sed 's/^stat::number_of_executed_units: */Fuzzing finished without a finding: /; s/$/ inputs run/'
+rm -rf build-fuzz/logs
+mkdir -p build-fuzz/logs
+names=()
+echo "Fuzzing for ${seconds} s each, ${jobs} at a time (logs: build-fuzz/logs/)"
+
+for line in "${manifest[@]}"; do
+  IFS='|' read -r name program seeds dict max_len <<<"${line}"
+
+  if [ "${wanted}" != "  " ] && [[ "${wanted}" != *" ${name} "* ]]; then
+    continue
+  fi
+
+  while [ "$(jobs -rp | wc -l)" -ge "${jobs}" ]; do
+    sleep 1
+  done
+
+  names+=("${name}")
+  run_target "${name}" "${program}" "${seeds}" "${dict}" "${max_len}" &
+done
+
+wait
+
+failed=0
+
+for name in "${names[@]}"; do
+  log="build-fuzz/logs/${name}.log"
+  runs=$(grep -E '^stat::number_of_executed_units' "${log}" | sed 's/^.*: *//' || true)
+  coverage=$(grep -E 'DONE|INITED' "${log}" | tail -n 1 | sed -n 's/.* cov: \([0-9]*\) ft: \([0-9]*\).*/\1 edges, \2 features/p')
+
+  if [ "$(cat "build-fuzz/logs/${name}.status")" = "ok" ]; then
+    echo "  ${name}: no finding, ${runs:-?} inputs run, coverage ${coverage:-?}"
+  else
+    failed=1
+    tail -n 60 "${log}"
+    echo "  ${name}: a finding; the input is in build-fuzz/findings/${name}/" >&2
+  fi
+done
+
+exit "${failed}"

@@ -2,6 +2,7 @@
 
 #include <FileList.h>
 #include <PedalIrWav.h>
+#include <PresetLimits.h>
 
 namespace sim
 {
@@ -114,6 +115,30 @@ namespace sim
         for (int p = 0; p < count; ++p)
             for (int i = 0; i < values; ++i)
                 table[(size_t) p].values.push_back ((float) (seed + p * 100 + i));
+
+        return table;
+    }
+
+    PresetTable makePresetTableInRange (int count, int values, int slotCount, int seed)
+    {
+        const auto wrap = [] (int n, int size) { return ((n % size) + size) % size; };
+        PresetTable table ((size_t) count);
+
+        for (int p = 0; p < count; ++p)
+        {
+            for (int i = 0; i < values; ++i)
+            {
+                const auto step = seed + p * 7 + i * 3;
+                int value = seed + p * 100 + i; // the value carried through
+
+                if (const auto range = PresetLimits::rangeOf (i))
+                    value = range->lowest + wrap (step, range->highest - range->lowest + 1);
+                else if (i == PresetLimits::slotIndex)
+                    value = slotCount > 0 ? wrap (seed + p, slotCount) : PresetLimits::noSlot;
+
+                table[(size_t) p].values.push_back ((float) value);
+            }
+        }
 
         return table;
     }

@@ -58,4 +58,9 @@ namespace sim
     // A table of `count` presets of `values` values, all different: value i of
     // preset p is seed + p * 100 + i.
     PresetTable makePresetTable (int count, int values, int seed = 0);
+
+    // A table of presets as a pedal keeps them: every value within its
+    // control's range, the slot one of `slotCount` slots, and the presets as
+    // different from each other as the ranges allow (the seed shifts them all).
+    PresetTable makePresetTableInRange (int count, int values, int slotCount, int seed = 0);
 }

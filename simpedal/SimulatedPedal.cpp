@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace sim
 {
     namespace
@@ -35,6 +37,14 @@ namespace sim
                 return (int) frame.data()[0] - PedalParam::gainOffset;
 
             return frame.data()[0];
+        }
+
+        // The pedal reads only a regular file where its list should be (a named
+        // pipe there would make it wait for good, as a test's drive may hold one).
+        bool isPlainFile (const juce::File& file)
+        {
+            struct stat info {};
+            return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
         }
     }
 
@@ -268,7 +278,8 @@ namespace sim
                 juce::MemoryBlock list;
                 noticedFileList.clear();
 
-                if (drive != juce::File() && drive.getChildFile ("FileList").loadFileAsData (list))
+                if (drive != juce::File() && isPlainFile (drive.getChildFile ("FileList"))
+                    && drive.getChildFile ("FileList").loadFileAsData (list))
                     noticedFileList.assign (static_cast<const std::uint8_t*> (list.getData()),
                                             static_cast<const std::uint8_t*> (list.getData()) + list.getSize());
 

@@ -45,10 +45,15 @@ public:
 
     // The whole file in a new buffer, or null for a missing, empty, unreadable or
     // too large file. `size` receives the file's size once it could be opened.
+    // Only a regular file is read: links, named pipes, devices and folders are
+    // refused without waiting (see SafeFileReader). `maxBytes` is the largest
+    // file the caller's format can have; a larger one is refused.
     static constexpr juce::int64 maxWholeFileBytes = juce::int64 (1) << 30;
-    std::unique_ptr<std::uint8_t[]> readWholeFile (const juce::String& path, juce::int64& size) const;
+    std::unique_ptr<std::uint8_t[]> readWholeFile (const juce::String& path, juce::int64& size,
+                                                   juce::int64 maxBytes = maxWholeFileBytes) const;
     // The same; `ok` is set to false whenever null is returned (and never set to true).
-    std::unique_ptr<std::uint8_t[]> readWholeFileChecked (const juce::String& path, juce::int64& size, bool& ok) const;
+    std::unique_ptr<std::uint8_t[]> readWholeFileChecked (const juce::String& path, juce::int64& size, bool& ok,
+                                                          juce::int64 maxBytes = maxWholeFileBytes) const;
 
     // Opens a firmware image: checks its header against the model of `type` and
     // returns the payload behind the 48-byte header. `size` receives the whole
@@ -58,13 +63,17 @@ public:
     std::unique_ptr<std::uint8_t[]> readFirmwareImage (const juce::String& path, DeviceType type,
                                                        juce::String& version, bool& mismatch,
                                                        juce::int64& size) const;
+    // The same check of an image's bytes already in memory.
+    static std::unique_ptr<std::uint8_t[]> firmwarePayload (const std::uint8_t* image, juce::int64 size, DeviceType type,
+                                                            juce::String& version, bool& mismatch);
 
     //==========================================================================
     // File fingerprint and IR names
 
     // The standard CRC-32 of a block of 1024 bytes.
     std::uint32_t crc32Of1024Bytes (const std::uint8_t* block);
-    // The CRC-32 of a file's first 1024 bytes, zero-filled; 1 for a file without data.
+    // The CRC-32 of a file's first 1024 bytes, zero-filled; 1 for a file without
+    // data (or no regular file). Only those bytes are read, whatever the file's size.
     std::uint32_t fileCrc32 (const juce::String& path);
 
     // Replaces every character the pedal cannot take by a random letter and then

@@ -1,5 +1,6 @@
 // The CRC-32 fingerprint of IR files and the IR-name sanitiser.
 #include "AppUtility.h"
+#include "SafeFileReader.h"
 
 #include <mutex>
 
@@ -48,15 +49,17 @@ std::uint32_t AppUtility::crc32Of1024Bytes (const std::uint8_t* block)
 
 std::uint32_t AppUtility::fileCrc32 (const juce::String& path)
 {
-    std::uint8_t block[fingerprintBlock] {};
-    juce::int64 size = 0;
-    bool ok = true;
-    const auto data = readWholeFileChecked (path, size, ok);
-
-    if (data == nullptr)
+    if (! juce::File::isAbsolutePath (path))
         return noDataFingerprint;
 
-    std::memcpy (block, data.get(), (size_t) juce::jmin<juce::int64> (size, fingerprintBlock));
+    // Only the block that is hashed is read: a file of any size costs 1024 bytes.
+    const auto start = SafeFileReader::readStart (juce::File (path), fingerprintBlock);
+
+    if (! start.wasOk() || start.data.isEmpty())
+        return noDataFingerprint;
+
+    std::uint8_t block[fingerprintBlock] {};
+    std::memcpy (block, start.data.getData(), start.data.getSize());
     return crc32Of1024Bytes (block);
 }
 

@@ -1,6 +1,7 @@
 // Versions, whole-file reads and firmware images.
 #include "AppUtility.h"
 #include "FloatToInt.h"
+#include "SafeFileReader.h"
 
 #include <cerrno>
 #include <climits>
@@ -74,39 +75,31 @@ bool AppUtility::isFirmwareVersionAllowed (DeviceType type, const juce::String& 
     return firmwareVersionCount (lowest) <= count && count <= firmwareVersionCount (highest);
 }
 
-std::unique_ptr<std::uint8_t[]> AppUtility::readWholeFile (const juce::String& path, juce::int64& size) const
+std::unique_ptr<std::uint8_t[]> AppUtility::readWholeFile (const juce::String& path, juce::int64& size,
+                                                           juce::int64 maxBytes) const
 {
     bool ignored = true;
-    return readWholeFileChecked (path, size, ignored);
+    return readWholeFileChecked (path, size, ignored, maxBytes);
 }
 
-std::unique_ptr<std::uint8_t[]> AppUtility::readWholeFileChecked (const juce::String& path, juce::int64& size, bool& ok) const
+std::unique_ptr<std::uint8_t[]> AppUtility::readWholeFileChecked (const juce::String& path, juce::int64& size, bool& ok,
+                                                                  juce::int64 maxBytes) const
 {
-    if (! juce::File::isAbsolutePath (path))
+    const auto limit = juce::jlimit<juce::int64> (0, maxWholeFileBytes, maxBytes);
+    const auto read = juce::File::isAbsolutePath (path) ? SafeFileReader::readWhole (juce::File (path), limit)
+                                                        : SafeFileReader::Result();
+
+    if (read.fileSize >= 0)
+        size = read.fileSize;
+
+    // Nothing to read, or more than the caller's format can hold.
+    if (! read.wasOk() || read.data.isEmpty())
     {
         ok = false;
         return nullptr;
     }
 
-    const juce::File file (path);
-    juce::FileInputStream stream (file);
-
-    if (! stream.openedOk() || file.isDirectory())
-    {
-        ok = false;
-        return nullptr;
-    }
-
-    size = file.getSize();
-
-    // Nothing to read, or more than the program ever holds in memory.
-    if (size <= 0 || size > maxWholeFileBytes)
-    {
-        ok = false;
-        return nullptr;
-    }
-
-    std::unique_ptr<std::uint8_t[]> data (new (std::nothrow) std::uint8_t[(size_t) size]());
+    std::unique_ptr<std::uint8_t[]> data (new (std::nothrow) std::uint8_t[read.data.getSize()]);
 
     if (data == nullptr)
     {
@@ -114,25 +107,7 @@ std::unique_ptr<std::uint8_t[]> AppUtility::readWholeFileChecked (const juce::St
         return nullptr;
     }
 
-    juce::int64 done = 0;
-
-    while (done < size)
-    {
-        const auto chunk = (int) juce::jmin<juce::int64> (size - done, 1 << 24);
-        const auto got = stream.read (data.get() + done, chunk);
-
-        if (got <= 0)
-            break;
-
-        done += got;
-    }
-
-    if (done < size)
-    {
-        ok = false;
-        return nullptr;
-    }
-
+    std::memcpy (data.get(), read.data.getData(), read.data.getSize());
     return data;
 }
 
@@ -145,7 +120,13 @@ std::unique_ptr<std::uint8_t[]> AppUtility::readFirmwareImage (const juce::Strin
     if (data == nullptr)
         return nullptr;
 
-    if (size < firmwareHeaderSize)
+    return firmwarePayload (data.get(), size, type, version, mismatch);
+}
+
+std::unique_ptr<std::uint8_t[]> AppUtility::firmwarePayload (const std::uint8_t* image, juce::int64 size, DeviceType type,
+                                                             juce::String& version, bool& mismatch)
+{
+    if (image == nullptr || size < firmwareHeaderSize)
     {
         mismatch = true;
         return nullptr;
@@ -153,20 +134,20 @@ std::unique_ptr<std::uint8_t[]> AppUtility::readFirmwareImage (const juce::Strin
 
     if (const auto* magic = magicFor (type))
     {
-        if (std::memcmp (data.get() + magicOffset, magic, magicLength) != 0)
+        if (std::memcmp (image + magicOffset, magic, magicLength) != 0)
         {
             mismatch = true;
             return nullptr;
         }
     }
 
-    version = juce::String ((int) data[majorVersionOffset]) + "." + juce::String ((int) data[minorVersionOffset]);
+    version = juce::String ((int) image[majorVersionOffset]) + "." + juce::String ((int) image[minorVersionOffset]);
 
     const auto payloadSize = (size_t) (size - firmwareHeaderSize);
     std::unique_ptr<std::uint8_t[]> payload (new std::uint8_t[payloadSize]);
 
     if (payloadSize > 0)
-        std::memcpy (payload.get(), data.get() + firmwareHeaderSize, payloadSize);
+        std::memcpy (payload.get(), image + firmwareHeaderSize, payloadSize);
 
     return payload;
 }

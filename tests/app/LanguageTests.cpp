@@ -106,8 +106,8 @@ namespace
     };
 
     const ShippedFile shippedFiles[] = {
-        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n", 88 },
-        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n", 94 },
+        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n", 93 },
+        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n", 99 },
     };
 }
 

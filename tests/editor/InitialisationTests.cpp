@@ -146,14 +146,18 @@ TEST (Initialisation, AStepThatFailsShowsTheFailureOnceAndStops)
     {
         const char* what;
         std::function<void (sim::SimulatedDrive&)> spoil;
+        const char* file;
+        const char* reasonKey;
     };
 
     const Case cases[] = {
-        { "\"Para.inf\" of the other model", [] (auto& d) { d.writePresets (presetsOf (acModel)); } },
-        { "\"Para.inf\" cut short",          [] (auto& d) { d.writeBytes ("Para.inf", std::vector<std::uint8_t> (1919, 0)); } },
-        { "no \"Para.inf\"",                 [] (auto& d) { d.file ("Para.inf").deleteFile(); } },
-        { "current preset beyond the count", [] (auto& d) { d.writeFunPara ({ 40, 0, 1, 0, 0, 0 }); } },
-        { "\"FunPara.inf\" cut short",       [] (auto& d) { d.writeBytes ("FunPara.inf", std::vector<std::uint8_t> { 1, 0, 1 }); } },
+        { "\"Para.inf\" of the other model", [] (auto& d) { d.writePresets (presetsOf (acModel)); }, "Para.inf", "pedal_file_damaged" },
+        { "\"Para.inf\" cut short",          [] (auto& d) { d.writeBytes ("Para.inf", std::vector<std::uint8_t> (1919, 0)); },
+          "Para.inf", "pedal_file_damaged" },
+        { "no \"Para.inf\"",                 [] (auto& d) { d.file ("Para.inf").deleteFile(); }, "Para.inf", "pedal_file_missing" },
+        { "current preset beyond the count", [] (auto& d) { d.writeFunPara ({ 40, 0, 1, 0, 0, 0 }); }, "FunPara.inf", "pedal_file_damaged" },
+        { "\"FunPara.inf\" cut short",       [] (auto& d) { d.writeBytes ("FunPara.inf", std::vector<std::uint8_t> { 1, 0, 1 }); },
+          "FunPara.inf", "pedal_file_damaged" },
     };
 
     for (const auto& c : cases)
@@ -161,16 +165,34 @@ TEST (Initialisation, AStepThatFailsShowsTheFailureOnceAndStops)
         SCOPED_TRACE (c.what);
         InitialisedEditor setup (irModel, c.spoil);
         auto& f = setup.f;
-        Script script ({ Script::answer ("the failure", TRANS ("get_param_failed_from_dev"), TRANS ("OK")) });
+        const auto failure = TRANS ("get_param_failed_from_dev") + "\n" + c.file + ": " + TRANS (c.reasonKey);
+        bool startScreenIdle = false;
+
+        // The pedal's files cannot be read: the editor says which and why, lets
+        // the pedal go, and the start screen waits for a pedal, as it says.
+        Script script ({
+            Script::answer ("the failure", failure, TRANS ("OK")),
+            Script::when<LauncherDlg> ("close the start screen", [&] (LauncherDlg& launcher)
+            {
+                startScreenIdle = ! launcher.isShowingConnected();
+                ModalDialog::close (launcher, LauncherDlg::closedByUser);
+            }),
+        });
 
         auto& editor = f.makeEditor();
         ASSERT_TRUE (runMessageLoopUntil ([&] { return script.finished(); }, 15000)) << script.pendingStep();
         ASSERT_TRUE (f.workersDone());
 
         EXPECT_EQ (f.stepsRun(), (std::vector<std::pair<int, bool>> { { 0, true }, { 1, false } }));
-        EXPECT_EQ (script.boxesShown(), messages ({ "get_param_failed_from_dev" }));
+        EXPECT_EQ (script.boxesShown(), std::vector<juce::String> { failure });
+        EXPECT_EQ (script.dialogsShown(), std::vector<std::string> { "start screen" });
+        EXPECT_TRUE (startScreenIdle);
+        EXPECT_EQ (f.programEnds, 1);
         EXPECT_FALSE (editor.isTimerRunning()) << "no timer: the editor stays hidden";
         EXPECT_FALSE (editor.isVisible());
+        EXPECT_FALSE (editor.isConnected());
+        EXPECT_EQ (editor.getDeviceType(), DeviceTypes::Disconnected);
+        EXPECT_FALSE (editor.hasPresetTable());
         EXPECT_EQ (editor.getCurrentPreset(), 0);
         EXPECT_FALSE (editor.getFunPara().has_value());
         EXPECT_TRUE (setup.pedal->parameterOrder().empty()) << "nothing sent to the pedal";

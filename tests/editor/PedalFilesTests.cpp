@@ -141,7 +141,11 @@ TEST (PedalFiles, APedalWithoutADriveIsNeverReadNorWrittenElsewhere)
     auto pedal = std::make_shared<sim::SimulatedPedal> (IrNormal); // no drive folder: an empty drive root
     f.bus.attach (pedal);
 
-    Script script ({ Script::answer ("the failure", TRANS ("get_param_failed_from_dev"), TRANS ("OK")) });
+    Script script ({
+        Script::answer ("the failure", TRANS ("get_param_failed_from_dev") + "\nPara.inf: " + TRANS ("pedal_drive_unreachable"),
+                        TRANS ("OK")),
+        Script::close<LauncherDlg> ("the start screen waits for a pedal", LauncherDlg::connectedNormal),
+    });
     auto& editor = f.makeEditor();
     ASSERT_TRUE (runMessageLoopUntil ([&] { return script.finished(); }, 15000)) << script.pendingStep();
     ASSERT_TRUE (f.workersDone());

@@ -1,6 +1,7 @@
 #include "WavFixtures.h"
 
 #include <AppUtility.h>
+#include <HostileFiles.h>
 #include <PedalIrWav.h>
 #include <Resampler.h>
 #include <TempProgramFolder.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace
@@ -398,4 +400,98 @@ TEST (PedalIrWav, TheSamplesAreCutOutOfAnyChunkLayout)
     EXPECT_EQ (cut->getSize(), 47u);
 
     EXPECT_FALSE (PedalIrWav::fromWav (juce::MemoryBlock()).has_value());
+}
+
+TEST_F (IrConversion, OnlyPlainFilesAreReadAndNoneWaits)
+{
+    const auto good = TestFiles::writeBytes (source ("good.wav"), WavFixtures::rawWav ({}, Bytes (300, 1)));
+    const HostileFiles::NamedPipe pipe (source ("pipe.wav"));
+    ASSERT_TRUE (pipe.wasMade());
+    ASSERT_TRUE (HostileFiles::makeLink (source ("linked.wav"), good.getFullPathName()));
+    ASSERT_TRUE (HostileFiles::makeLink (source ("device.wav"), "/dev/zero"));
+
+    for (const auto* name : { "pipe.wav", "linked.wav", "device.wav" })
+    {
+        SCOPED_TRACE (name);
+        destination().deleteFile();
+        bool converted = true;
+
+        {
+            HostileFiles::BoundedRun run ([&] { converted = convert (source (name)); });
+            const auto finished = run.finishedWithin (std::chrono::seconds (5));
+
+            while (! run.finishedWithin (std::chrono::milliseconds (50)))
+                pipe.release();
+
+            EXPECT_TRUE (finished) << "the conversion waited";
+        }
+
+        EXPECT_FALSE (converted);
+        EXPECT_FALSE (destination().exists());
+    }
+
+    EXPECT_TRUE (convert (good)) << "the file the link names is converted when named itself";
+}
+
+TEST_F (IrConversion, SamplesThatAreNotNumbersBecomeSilence)
+{
+    // A 48 kHz float file whose every other sample is NaN (the rest a quiet level).
+    std::vector<std::uint8_t> data;
+
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto value = i % 2 == 0 ? std::numeric_limits<float>::quiet_NaN() : 0.25f;
+        std::uint32_t bits;
+        std::memcpy (&bits, &value, 4);
+
+        for (int s = 0; s < 32; s += 8)
+            data.push_back ((std::uint8_t) (bits >> s));
+    }
+
+    const WavFixtures::Format floats { 3, 1, 48000, 32 };
+    ASSERT_TRUE (convert (TestFiles::writeBytes (source ("nan.wav"), WavFixtures::rawWav (floats, data))));
+
+    const auto samples = WavFixtures::pedalSamples (load (destination()));
+    ASSERT_EQ (samples.size(), 200u);
+
+    for (size_t i = 0; i < samples.size(); i += 2)
+        EXPECT_EQ (samples[i], 0) << i;
+
+    EXPECT_EQ (samples[1], 2097152) << "a quarter of full scale";
+}
+
+TEST_F (IrConversion, MetadataThatClaimsMoreThanTheFileIsRefusedAtOnce)
+{
+    const auto good = WavFixtures::rawWav ({}, Bytes (600, 1));
+
+    // A chunk after the samples, in the way the framework's reader copies it into memory.
+    const auto withChunk = [&good] (const char* id, std::uint32_t claimed, size_t held)
+    {
+        auto bytes = good;
+        bytes.insert (bytes.end(), id, id + 4);
+
+        for (int s = 0; s < 32; s += 8)
+            bytes.push_back ((std::uint8_t) (claimed >> s));
+
+        bytes.resize (bytes.size() + held, 0xFF); // for cue points: as many as can be
+        bytes[4] = 0; bytes[5] = 0; bytes[6] = 0x40; bytes[7] = 0; // a RIFF size reaching past it all
+        return bytes;
+    };
+
+    struct Case { const char* what; Bytes bytes; bool converts; };
+    const Case cases[] = {
+        { "cue points claiming 600 MB", withChunk ("cue ", 600u << 20, 40), false },
+        { "text claiming 4 GB", withChunk ("LIST", 0xFFFFFFF0u, 12), false },
+        { "loop data of 2 MB", withChunk ("smpl", 2u << 20, 2u << 20), false },
+        { "one cue point", withChunk ("cue ", 28, 28), true },
+        { "an unknown chunk claiming 600 MB", withChunk ("junk", 600u << 20, 40), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        destination().deleteFile();
+        const auto started = juce::Time::getMillisecondCounter();
+        EXPECT_EQ (convert (TestFiles::writeBytes (source ("meta.wav"), c.bytes)), c.converts) << c.what;
+        EXPECT_LT (juce::Time::getMillisecondCounter() - started, 2000u) << c.what;
+    }
 }

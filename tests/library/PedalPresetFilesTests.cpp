@@ -50,6 +50,13 @@ namespace
     const Model ac { DeviceTypes::AcPedal, 15, 13, 840 };
     const Model ir { DeviceTypes::IrPedal, 40, 11, 1920 };
 
+    // Values read back are held within the controls' ranges, the slot within
+    // the library: tables that go through a reader are made within them.
+    PresetTable tableInRange (int presets, int values, int seed = 0)
+    {
+        return sim::makePresetTableInRange (presets, values, 40, seed);
+    }
+
     // The file made independently: every record from the table, the current one from the edit buffer.
     Bytes expectedFile (const Model& m, const PresetTable& table, int current, const EditBuffer& edit)
     {
@@ -97,7 +104,7 @@ TEST (ParaFile, EncodingIsByteExactWithTheCurrentPresetFromTheEditBuffer)
 {
     for (const auto& m : { ac, ir })
     {
-        auto table = sim::makePresetTable (m.presets, m.values, -50);
+        auto table = tableInRange (m.presets, m.values, 50);
         table[4].reserved = 0;
         const auto edit = editBufferOf ({ 99, 1, 500, -12, 1000, 12, 5000, 0, 16000, -1, 2, 3, 1 });
 
@@ -132,7 +139,7 @@ TEST (ParaFile, OnlyTheExactSizeOfTheModelIsAccepted)
 TEST (ParaFile, ReadingSetsCountsTableAndFootswitch)
 {
     sim::SimulatedDrive drive;
-    const auto table = sim::makePresetTable (40, 11, 1);
+    const auto table = tableInRange (40, 11, 1);
     drive.writePresets (table);
     drive.writeFunPara ({ 39, 2, 3, 0xAA, 0xBB, 0xCC });
 
@@ -277,12 +284,25 @@ TEST (ParaFile, NanAndHugeValuesNeverBecomeUndefinedNumbers)
 
     // Written as the whole numbers they are read as.
     const auto bytes = toBytes (PedalPresetFiles::encodePresets (table, 40, 11, 5, edit));
+    const auto written = [&bytes] (size_t value)
+    {
+        float f;
+        std::memcpy (&f, bytes.data() + 4 * value, 4);
+        return f;
+    };
+
+    EXPECT_EQ (written (0), 0.0f);
+    EXPECT_EQ (written (1), 2147483648.0f);
+    EXPECT_EQ (written (2), -2147483648.0f);
+    EXPECT_EQ (written (4), -7.0f);
+
+    // Read back, each is held within its control's range.
     const auto back = PedalPresetFiles::decodePresets (bytes.data(), bytes.size(), 40, 11);
     ASSERT_TRUE (back.has_value());
     EXPECT_EQ ((*back)[0].values[0], 0.0f);
-    EXPECT_EQ ((*back)[0].values[1], 2147483648.0f);
-    EXPECT_EQ ((*back)[0].values[2], -2147483648.0f);
-    EXPECT_EQ ((*back)[0].values[4], -7.0f);
+    EXPECT_EQ ((*back)[0].values[1], 1.0f);
+    EXPECT_EQ ((*back)[0].values[2], 50.0f);
+    EXPECT_EQ ((*back)[0].values[4], 500.0f);
 
     EXPECT_FALSE (PedalPresetFiles::loadEditBuffer (table, 40, 11, edit));
     EXPECT_FALSE (PedalPresetFiles::loadEditBuffer (table, -1, 11, edit));
@@ -308,13 +328,14 @@ TEST (ParaFile, NothingIsWrittenWithoutAPedalOrItsPresets)
 TEST (ParaFile, ReadingTheCurrentPresetTakesOneRecord)
 {
     sim::SimulatedDrive drive;
-    drive.writePresets (sim::makePresetTable (40, 11, 5000));
+    drive.writePresets (tableInRange (40, 11, 5000));
     const auto path = drive.root() + "Para.inf";
 
-    const auto original = sim::makePresetTable (40, 11, 0);
+    const auto original = tableInRange (40, 11, 0);
     auto table = original;
     ASSERT_TRUE (PedalPresetFiles::readCurrentPreset (path, DeviceTypes::IrPedal, 9, table));
-    EXPECT_EQ (table[9].values, sim::makePresetTable (40, 11, 5000)[9].values);
+    EXPECT_EQ (table[9].values, tableInRange (40, 11, 5000)[9].values);
+    EXPECT_NE (table[9].values, original[9].values);
     EXPECT_EQ (table[8].values, original[8].values);
     EXPECT_EQ (table[10].values, original[10].values);
 

@@ -63,14 +63,15 @@ TEST (PresetFile, ImportStoresTheIntegersAsFloatsIntoOneRow)
 {
     TempProgramFolder folder;
     const auto file = folder.file ("in.prst");
-    const std::int32_t values[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 };
+    // Whole numbers within the controls' ranges.
+    const std::int32_t values[] = { 0, 1, 50, -12, 1000, 12, 1001, -1, 16000, 0, 2 };
     ASSERT_TRUE (writePresetFile (file, 11, values).wasOk());
 
     PresetTable table (40, PresetRecord { std::vector<float> (11, 99.0f), 0 });
     ASSERT_TRUE (readPresetFile (file, 7, 11, table));
 
     for (int i = 0; i < 11; ++i)
-        EXPECT_EQ (table[7].values[(size_t) i], (float) i);
+        EXPECT_EQ (table[7].values[(size_t) i], (float) values[i]);
 
     EXPECT_EQ (table[6].values, std::vector<float> (11, 99.0f));
     EXPECT_EQ (table[8].values, std::vector<float> (11, 99.0f));
@@ -79,7 +80,7 @@ TEST (PresetFile, ImportStoresTheIntegersAsFloatsIntoOneRow)
     ASSERT_TRUE (writePresetFile (file, 3, negative).wasOk());
     PresetTable small (1, PresetRecord { std::vector<float> (3, 0.0f), 0 });
     ASSERT_TRUE (readPresetFile (file, 0, 3, small));
-    EXPECT_EQ (small[0].values, (std::vector<float> { -3.0f, 2147483648.0f, -2147483648.0f }));
+    EXPECT_EQ (small[0].values, (std::vector<float> { 0.0f, 1.0f, 50.0f })) << "held within the controls' ranges";
 }
 
 TEST (PresetFile, AFileOfTheOtherPedalOrAnUnreadableOneChangesNothing)

@@ -42,7 +42,8 @@ TEST_F (DriveOfPedal, FactoryFilesFillTheDrive)
 TEST_F (DriveOfPedal, CraftedFilesAreReadByTheProgram)
 {
     drive.writeFileList ({ "A", "[EMPTY]", "B" });
-    drive.writePresets (sim::makePresetTable (40, 11, 3));
+    const auto written = sim::makePresetTableInRange (40, 11, 3, 3);
+    drive.writePresets (written);
     drive.writeFunPara ({ 2, 0, 1, 0, 0, 0 });
     drive.writeIr ("A.wav", { 1, -1, 8388607 });
 
@@ -54,7 +55,8 @@ TEST_F (DriveOfPedal, CraftedFilesAreReadByTheProgram)
     FunPara funPara {};
     ASSERT_TRUE (PedalPresetFiles::readPedalFiles (drive.root() + "Para.inf", drive.root() + "FunPara.inf",
                                                    DeviceTypes::IrPedal, presets, values, table, funPara));
-    EXPECT_EQ (table[39].values[10], 3.0f + 3900 + 10);
+    EXPECT_EQ (table[39].values, written[39].values);
+    EXPECT_EQ (table[39].values[10], 0.0f) << "slot (3 + 39) % 3 of the three";
     EXPECT_EQ (funPara[0], 2);
 
     EXPECT_EQ (drive.read ("A.wav").size(), 44u + 9);

@@ -6,6 +6,7 @@
 #include <IrInstead.h>
 #include <IrNameList.h>
 #include <SimulatedDrive.h>
+#include <StuckDrive.h>
 #include <TestFiles.h>
 #include <WorkerPause.h>
 
@@ -170,6 +171,69 @@ TEST (InitializeThread, TheObjectItCallsBackIntoStopsAndFreesItWhenItGoes)
     letBoxesOpen();
     EXPECT_TRUE (goingAway.steps.empty()) << "never called back";
     EXPECT_EQ (staying.steps, stepsUpTo (9));
+    EXPECT_TRUE (boxes.messages().empty());
+}
+
+//==============================================================================
+// A worker whose thread hangs (here in its drive stage, see StuckDrive) is
+// never deleted under its running thread nor killed: it is left to end on its
+// own, calls back into nobody, stores nothing and frees itself.
+
+TEST (AbandonedWorker, OneThatDoesNotStopInTimeEndsOnItsOwnAndFreesItself)
+{
+    DriveWithFiles setup;
+    StepHandler handler;
+    MessageBoxes::Answerer boxes;
+    IrNameList::getInstance()->setIrNames ({ "kept" });
+
+    auto* worker = new InitializeThread (setup.drive.root(), &StepHandler::call, &handler);
+    worker->launchThread();
+    auto stuck = std::make_unique<StuckDrive>();
+    runMessageLoopFor (ProgressWorker::pauseMs + 300); // into its drive stage, where it hangs
+
+    // As the editor does when it goes (there with the full time-out).
+    const auto before = juce::Time::getMillisecondCounter();
+    ProgressWorker::stopWorkers ([&] (const ProgressWorker& w) { return w.callsBackInto (&handler); }, 200);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - before, 1000u);
+
+    EXPECT_EQ (ProgressWorker::liveCount(), 1) << "still there while its thread runs";
+    EXPECT_TRUE (worker->isAbandoned());
+    EXPECT_FALSE (worker->getAlertWindow()->isVisible()) << "its window has gone";
+
+    stuck->release();
+    ASSERT_TRUE (allWorkersFreed());
+    stuck = nullptr;
+    letBoxesOpen();
+
+    EXPECT_TRUE (handler.steps.empty()) << "never called back";
+    EXPECT_TRUE (boxes.messages().empty());
+    EXPECT_EQ (IrNameList::getInstance()->getIrNames(), juce::StringArray ("kept")) << "stored nothing of its drive";
+}
+
+TEST (AbandonedWorker, AWindowThatGoesWhileTheThreadHangsNeverKillsIt)
+{
+    DriveWithFiles setup;
+    StepHandler handler;
+    MessageBoxes::Answerer boxes;
+
+    auto* worker = new InitializeThread (setup.drive.root(), &StepHandler::call, &handler);
+    worker->launchThread();
+    auto stuck = std::make_unique<StuckDrive>();
+    runMessageLoopFor (ProgressWorker::pauseMs + 300);
+
+    // As when the framework's modal loops are ended from outside.
+    worker->getAlertWindow()->exitModalState (0);
+    const auto before = juce::Time::getMillisecondCounter();
+    runMessageLoopFor (300);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - before, 2000u) << "the message thread did not wait for the thread";
+    EXPECT_TRUE (worker->isAbandoned());
+    EXPECT_EQ (ProgressWorker::liveCount(), 1);
+
+    stuck->release();
+    ASSERT_TRUE (allWorkersFreed());
+    stuck = nullptr;
+    letBoxesOpen();
+    EXPECT_TRUE (handler.steps.empty());
     EXPECT_TRUE (boxes.messages().empty());
 }
 
