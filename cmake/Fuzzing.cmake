@@ -50,6 +50,14 @@ add_library(fuzz_readers STATIC
 target_include_directories(fuzz_readers PUBLIC support library)
 target_link_libraries(fuzz_readers PUBLIC juce_readers PRIVATE PkgConfig::SOXR kavo_warnings)
 
+# Firmware packages: the unpacking of downloaded ZIP archives.
+add_library(fuzz_packages STATIC
+    support/ServiceSettings.cpp
+    update/AppInfo.cpp
+    update/FirmwarePackage.cpp)
+target_include_directories(fuzz_packages PUBLIC update)
+target_link_libraries(fuzz_packages PUBLIC fuzz_readers json PRIVATE kavo_warnings)
+
 # kavo_add_fuzz_target(name SOURCES ... [LIBS ...] [DEFINITIONS ...] CORPUS folder [DICT file] [MAX_LEN bytes])
 # builds <name>_fuzzer and lists it, with its seeds, dictionary and largest
 # input, in fuzz-targets.txt, from which scripts/fuzz.sh runs every target.

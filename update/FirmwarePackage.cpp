@@ -3,6 +3,7 @@
 
 #include <SafeFileWriter.h>
 
+#include <cstring>
 #include <memory>
 
 namespace
@@ -126,6 +127,13 @@ namespace FirmwarePackage
 
     bool isSafeEntryName (const juce::String& name)
     {
+        // The name comes from the archive's bytes: text that is not UTF-8 is
+        // refused before anything walks it as characters.
+        const auto* raw = name.toRawUTF8();
+
+        if (! juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw)))
+            return false;
+
         if (name.isEmpty() || name.startsWithChar ('/') || name.containsAnyOf ("\\:"))
             return false;
 

@@ -1,6 +1,7 @@
 #include "ReaderChecks.h"
 
 #include <AppUtility.h>
+#include <FirmwarePackage.h>
 #include <FileList.h>
 #include <PedalIrWav.h>
 #include <PedalPresetFiles.h>
@@ -288,5 +289,38 @@ namespace ReaderChecks
         }
 
         return {};
+    }
+
+    std::string firmwarePackage (const std::uint8_t* data, std::size_t size)
+    {
+        if (FirmwarePackage::checkInMemory (data, size).failed())
+            return {};
+
+        // A package that passes the checks unpacks into its own folder, within
+        // the bound, as plain files and folders only.
+        const auto folder = juce::File::createTempFile ("kavo-fuzz-package");
+        const auto unpacked = FirmwarePackage::unpackFromMemory (data, size, folder);
+        std::string problem;
+        juce::int64 total = 0;
+
+        if (unpacked.result.failed())
+            problem = "a package that passed the checks was not unpacked: " + unpacked.result.getErrorMessage().toStdString();
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFilesAndDirectories, true))
+        {
+            if (file.isSymbolicLink() || ! file.isAChildOf (folder))
+                problem = "an entry unpacked as a link or outside its folder";
+            else if (file.existsAsFile())
+                total += file.getSize();
+        }
+
+        if (total > FirmwarePackage::maxUnpackedBytes)
+            problem = "more unpacked than the bound";
+
+        if (unpacked.imagePath.isNotEmpty() && ! juce::File (unpacked.imagePath).isAChildOf (folder))
+            problem = "the image lies outside the unpacked folder";
+
+        folder.deleteRecursively();
+        return problem;
     }
 }

@@ -20,6 +20,7 @@ namespace ReaderChecks
     std::string presetFile (const std::uint8_t* data, std::size_t size);    // one-preset files
     std::string wavFile (const std::uint8_t* data, std::size_t size);       // the WAV reader of the IR conversion
     std::string firmwareImage (const std::uint8_t* data, std::size_t size); // firmware images
+    std::string firmwarePackage (const std::uint8_t* data, std::size_t size); // downloaded firmware packages (ZIP)
 
     struct Target
     {
@@ -34,5 +35,6 @@ namespace ReaderChecks
         { "presetfile", &presetFile },
         { "wav", &wavFile },
         { "firmware", &firmwareImage },
+        { "package", &firmwarePackage },
     };
 }
