@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -44,6 +45,38 @@ namespace
         return { juce::Result::fail (why), {} };
     }
 
+    // Two entries that would be the same file, or a file where another entry
+    // needs a folder: such a package cannot be unpacked whole, so it is refused
+    // before anything is written.
+    bool entriesClash (juce::ZipFile& zip)
+    {
+        std::set<juce::String> files, folders;
+
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+        {
+            const auto& name = zip.getEntry (i)->filename;
+            auto path = isDirectoryEntry (name) ? name.dropLastCharacters (1) : name;
+
+            if (! isDirectoryEntry (name) && ! files.insert (path).second)
+                return true;
+
+            if (isDirectoryEntry (name))
+                folders.insert (path);
+
+            for (auto slash = path.lastIndexOfChar ('/'); slash > 0; slash = path.lastIndexOfChar ('/'))
+            {
+                path = path.substring (0, slash);
+                folders.insert (path);
+            }
+        }
+
+        for (const auto& folder : folders)
+            if (files.count (folder) != 0)
+                return true;
+
+        return false;
+    }
+
     // Checks every entry and inflates them all within the bound; `folder` empty writes nothing.
     FirmwarePackage::Unpacked unpackZip (juce::ZipFile& zip, const juce::File& folder)
     {
@@ -60,6 +93,9 @@ namespace
             if (entry == nullptr || entry->isSymbolicLink || ! FirmwarePackage::isSafeEntryName (entry->filename))
                 return refuse ("the package holds an entry that would leave its folder");
         }
+
+        if (entriesClash (zip))
+            return refuse ("the package holds entries that would be the same file");
 
         std::vector<juce::MemoryBlock> contents ((size_t) count);
         auto budget = FirmwarePackage::maxUnpackedBytes;

@@ -117,6 +117,8 @@ TEST_F (FirmwarePackages, HostileArchivesWriteNothing)
         { "many entries", [] { std::vector<std::pair<juce::String, juce::MemoryBlock>> e;
                                for (int i = 0; i <= FirmwarePackage::maxEntries; ++i) e.push_back ({ juce::String (i) + ".txt", textBytes ("x") });
                                return zipOf (e); }() },
+        { "a file where a folder is needed", zipOf ({ { "fw", textBytes ("x") }, { "fw/fw.bin", image() } }) },
+        { "the same file twice", zipOf ({ { "fw.bin", image() }, { "fw.bin", textBytes ("other") } }) },
         { "not a ZIP archive", textBytes ("<html>404</html>") },
         { "cut off", [] { auto z = zipOf ({ { "fw.bin", textBytes (juce::String::repeatedString ("firmware ", 500)) } });
                           z.setSize (z.getSize() / 2); return z; }() },
