@@ -12,6 +12,7 @@
 #include <PedalCodes.h>
 #include <PedalSession.h>
 #include <PresetFile.h>
+#include <SafeFileReader.h>
 #include <SaveIrDlg.h>
 
 #include <utility>
@@ -34,18 +35,16 @@ namespace
                                            TRANS ("OK"));
     }
 
-    // Why a chosen file cannot be read; nothing when it can.
+    // Why a chosen file cannot be read; nothing when it can. It is opened as
+    // every outside file is: a named pipe or a device is refused, not waited for.
     std::optional<juce::String> readProblem (const juce::File& file)
     {
-        if (! file.existsAsFile())
-            return juce::String ("Not a file");
+        auto problem = SafeFileReader::Problem::none;
 
-        juce::FileInputStream stream (file);
+        if (SafeFileReader::openStream (file, &problem) != nullptr)
+            return std::nullopt;
 
-        if (stream.failedToOpen())
-            return stream.getStatus().getErrorMessage();
-
-        return std::nullopt;
+        return SafeFileReader::describe (problem);
     }
 
     // A chosen file that cannot be read: said plainly, nothing else happens.

@@ -6,6 +6,7 @@
 
 #include <AppUtility.h>
 #include <PedalDrive.h>
+#include <SafeFileReader.h>
 #include <SafeFileWriter.h>
 
 namespace
@@ -136,15 +137,18 @@ namespace IrLibrary
             return juce::Result::fail (Reason::noDrive);
 
         const auto source = irFile (driveRoot, name);
-        juce::MemoryBlock data;
 
         if (source == juce::File() || ! source.existsAsFile())
             return juce::Result::fail (Reason::notFound);
 
-        if (! source.loadFileAsData (data))
+        // Read as every drive file is: a link, a pipe or an oversized file is
+        // refused, never followed or waited for.
+        const auto read = SafeFileReader::readWhole (source, maxIrFileBytes);
+
+        if (! read.wasOk())
             return juce::Result::fail (Reason::notRead);
 
-        if (SafeFileWriter::replaceWithData (destination, data).failed())
+        if (SafeFileWriter::replaceWithData (destination, read.data).failed())
             return juce::Result::fail (Reason::notWritten);
 
         return juce::Result::ok();

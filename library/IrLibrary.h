@@ -17,6 +17,10 @@ namespace IrLibrary
     // The longest name an imported IR gets, in characters.
     constexpr int maxNameLength = 17;
 
+    // The largest IR file the program reads from the drive (2 MiB; an IR the
+    // pedal plays is far smaller): what is shown, exported or copied.
+    constexpr juce::int64 maxIrFileBytes = 2097152;
+
     constexpr const char* wavExtension = ".wav";
     // Where the program keeps its own copy of every factory IR, below the program folder.
     constexpr const char* localFactoryFolder = "bak/ir/";

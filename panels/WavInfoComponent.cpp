@@ -1,9 +1,6 @@
 #include "WavInfoComponent.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <SafeFileReader.h>
 
 namespace
 {
@@ -55,52 +52,18 @@ WavInfoComponent::FileBytes WavInfoComponent::readIrFile (const juce::String& pa
 {
     FileBytes result;
 
-    // The name itself, not what a link points to: links, folders, devices and
-    // pipes count as no file. Opened without blocking (a pipe would wait for a
-    // writer) and checked again once open, in case the name changed meanwhile.
-    struct stat info {};
+    // Links, folders, devices and pipes count as no file; nothing blocks, and
+    // no more than the limit is read.
+    auto read = SafeFileReader::readWhole (juce::File (path), maxFileBytes);
 
-    if (path.isEmpty() || ::lstat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
-        return result;
-
-    if (info.st_size > maxFileBytes)
-    {
+    if (read.problem == SafeFileReader::Problem::tooLarge)
         result.state = FileState::tooLarge;
-        return result;
-    }
 
-    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-
-    if (fd < 0)
+    if (! read.wasOk())
         return result;
 
-    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
-    {
-        // One byte more than allowed tells a file that grew past the limit.
-        result.bytes.setSize ((size_t) maxFileBytes + 1);
-        size_t filled = 0;
-
-        while (filled < result.bytes.getSize())
-        {
-            const auto got = ::read (fd, static_cast<char*> (result.bytes.getData()) + filled, result.bytes.getSize() - filled);
-
-            if (got < 0 && errno == EINTR)
-                continue;
-
-            if (got <= 0)
-                break;
-
-            filled += (size_t) got;
-        }
-
-        result.bytes.setSize (filled);
-        result.state = filled > (size_t) maxFileBytes ? FileState::tooLarge : FileState::readable;
-
-        if (result.state == FileState::tooLarge)
-            result.bytes.reset();
-    }
-
-    ::close (fd);
+    result.state = FileState::readable;
+    result.bytes = std::move (read.data);
     return result;
 }
 

@@ -2,6 +2,8 @@
 
 #include "DefaultLableLookAndFeel.h"
 
+#include <IrLibrary.h>
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -44,8 +46,8 @@ public:
     int getShownChannels() const        { return thumbnail->getNumChannels(); }
     juce::Label& getInfoLabel() noexcept { return infoLabel; }
 
-    // What a file may hold at most to be shown (2 MiB; an IR on the pedal is far smaller).
-    static constexpr juce::int64 maxFileBytes = 2097152;
+    // What a file may hold at most to be shown.
+    static constexpr juce::int64 maxFileBytes = IrLibrary::maxIrFileBytes;
 
     // The bytes of the file at `path`, read as the panel reads an IR file: the
     // one place where the panel touches the drive.

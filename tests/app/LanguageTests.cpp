@@ -1,4 +1,6 @@
 #include <InterfaceSetup.h>
+#include <IrFilesControl.h>
+#include <IrLibrary.h>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,25 @@ namespace
         { "EN Manual", "EN Manual", "English Manuel" },
         { "[EMPTY]", "[EMPTY]", u8"[空]" },
         { "Pres Gain", "Pres Gain", u8"临场度增益" },
+        // The program's own failure boxes: headings, and reasons after a file name.
+        { "Not imported", "Not imported", u8"未能导入" },
+        { "Not exported", "Not exported", u8"未能导出" },
+        { "Not replaced", "Not replaced", u8"未能替换" },
+        { "Not restored", "Not restored", u8"未能恢复" },
+        { "Not deleted", "Not deleted", u8"未能删除" },
+        { "Not renamed", "Not renamed", u8"未能重命名" },
+        { "cannot be converted", "cannot be converted", u8"无法转换" },
+        { "cannot be written", "cannot be written", u8"无法写入" },
+        { "cannot be read", "cannot be read", u8"无法读取" },
+        { "cannot be deleted", "cannot be deleted", u8"无法删除" },
+        { "cannot be renamed", "cannot be renamed", u8"无法重命名" },
+        { "not found on the pedal's drive", "not found on the pedal's drive", u8"在您的设备中找不到" },
+        { "the pedal's drive cannot be reached", "the pedal's drive cannot be reached", u8"无法访问您的设备" },
+        { "not overwritten", "not overwritten", u8"未覆盖" },
+        { "[EMPTY] marks an empty slot", "[EMPTY] marks an empty slot", u8"[EMPTY]用于标记空位置" },
+        { "no such slot", "no such slot", u8"该位置不存在" },
+        { "no free name", "no free name", u8"没有可用的名称" },
+        { "FileList cannot be written", "FileList cannot be written", u8"无法写入FileList" },
         // In neither file: always as written.
         { "IR Update", "IR Update", "IR Update" },
         { "NO FILE RENAME", "NO FILE RENAME", "NO FILE RENAME" },
@@ -60,6 +81,18 @@ TEST_P (LanguageTest, EveryLookupShowsTheTextOfTheChosenLanguage)
 }
 
 INSTANTIATE_TEST_SUITE_P (BothLanguages, LanguageTest, ::testing::Values (Language::english, Language::chinese));
+
+// A failure box of the IR library's jobs in Chinese: the heading, then each
+// file with its reason, every text the program's own key.
+TEST (Language, TheIrLibrarysFailureBoxesSpeakTheChosenLanguage)
+{
+    InterfaceSetup setup (Language::chinese);
+    const juce::Array<IrLibrary::Failure> failures { IrLibrary::Failure { "Cab", IrLibrary::Reason::notConvertible },
+                                                     IrLibrary::Failure { "Amp", IrLibrary::Reason::listNotWritten } };
+
+    EXPECT_EQ (IrLibrary::describeFailures (IrFilesControl::notImportedKey, failures),
+               utf8 (u8"未能导入:\nCab: 无法转换\nAmp: 无法写入FileList"));
+}
 
 TEST (Language, AMissingLanguageFileShowsEveryKeyAsWritten)
 {
@@ -106,8 +139,8 @@ namespace
     };
 
     const ShippedFile shippedFiles[] = {
-        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n", 93 },
-        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n", 99 },
+        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n", 111 },
+        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n", 117 },
     };
 }
 

@@ -6,16 +6,16 @@
 #include <CommandFrame.h>
 #include <SimulatedPedalTest.h>
 #include <ControlIds.h>
+#include <ReadOnlyFolder.h>
 #include <WaitCursor.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // What the tests of the editor's actions share: the panels' callbacks as the
 // entry points, the frames the simulated pedal received, and files that cannot
-// be read or written. (The choosers are answered by the steps of ChooserSteps.)
+// be read or written (a folder that refuses writes is a ReadOnlyFolder). (The
+// choosers are answered by the steps of ChooserSteps.)
 namespace EditorActions
 {
     using Script = ModalScript;
@@ -183,57 +183,6 @@ namespace EditorActions
     {
         return file.existsAsFile() && juce::FileInputStream (file).failedToOpen();
     }
-
-    // A folder nothing can be written to while the object lives: without write
-    // permission, or for root immutable (where the file system supports it).
-    class ReadOnlyFolder
-    {
-    public:
-        explicit ReadOnlyFolder (const juce::File& f) : folder (f)
-        {
-            if (::geteuid() != 0)
-            {
-                locked = ::chmod (path(), 0500) == 0;
-                return;
-            }
-
-            locked = setImmutable (true);
-        }
-
-        ~ReadOnlyFolder()
-        {
-            if (! locked)
-                return;
-
-            if (::geteuid() != 0)
-                ::chmod (path(), 0700);
-            else
-                setImmutable (false);
-        }
-
-        bool isLocked() const noexcept { return locked; }
-
-    private:
-        const char* path() const { return folder.getFullPathName().toRawUTF8(); }
-
-        bool setImmutable (bool on)
-        {
-            const auto fd = ::open (path(), O_RDONLY | O_DIRECTORY);
-
-            if (fd < 0)
-                return false;
-
-            int flags = 0;
-            auto ok = ::ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            ok = ok && ::ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
-            ::close (fd);
-            return ok;
-        }
-
-        juce::File folder;
-        bool locked = false;
-    };
 
     // Every action test: the framework's chooser, answered by the steps of ChooserSteps.
     using ActionSetup = ChooserSteps::FrameworkChooserOnly;

@@ -6,7 +6,6 @@
 #include <MessageLoop.h>
 #include <SimulatedUser.h>
 #include <TableComponent.h>
-#include <UserInput.h>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +18,7 @@
 // clicked, dragged and typed into there, and the menus that the panels and
 // their drop-downs open are answered as a keyboard user answers them. The
 // dialogs the editor runs have windows of their own: they are clicked through
-// those windows (UserInput).
+// those windows.
 namespace EditorUser
 {
     // The centre of a cell of a browser table, in the table's coordinates.
@@ -83,10 +82,11 @@ namespace EditorUser
         return ::testing::AssertionSuccess();
     }
 
-    // A click at the centre of a component of a dialog's window.
+    // A click at the centre of a component of a dialog's window (a user who
+    // needs no window of the editor's).
     inline void clickInDialog (juce::Component& c)
     {
-        UserInput::click (c, c.getLocalBounds().getCentre());
+        SimulatedUser().click (c);
     }
 
     // The texts of a drop-down's items, in order.

@@ -6,7 +6,6 @@
 #include <TestFiles.h>
 
 #include <functional>
-#include <map>
 
 // Pedals whose drives a test fills as the pedal keeps them, and an editor that
 // has initialised such a pedal.
@@ -108,15 +107,7 @@ namespace PedalOnDrive
     }
 
     // Every file below a folder with its bytes.
-    inline std::map<juce::String, std::vector<std::uint8_t>> contentsOf (const juce::File& folder)
-    {
-        std::map<juce::String, std::vector<std::uint8_t>> files;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFiles))
-            files[entry.getFile().getRelativePathFrom (folder)] = TestFiles::readBytes (entry.getFile());
-
-        return files;
-    }
+    using TestFiles::contentsOf;
 
     // An editor whose pedal has been initialised from a drive of the test's own.
     class InitialisedEditor

@@ -146,9 +146,9 @@ TEST_F (IrLibraryByHand, TheIrTablesClicksAndRightClickMenuWorkOnTheirRow)
         Script::when<RenameDlg> ("the rename dialog", [&] (RenameDlg& dialog)
         {
             shownName = dialog.getCurrentName();
-            UserInput::click (dialog.getField (0), { 5, 5 });
-            UserInput::type (dialog, "Vintg");
-            UserInput::type (dialog, "Cab");
+            user->click (dialog.getField (0), { 5, 5 });
+            SimulatedUser::typeInWindow (dialog, "Vintg");
+            SimulatedUser::typeInWindow (dialog, "Cab");
             typed = { dialog.getField (0).getText(), dialog.getField (1).getText(), dialog.getField (2).getText() };
             clickInDialog (dialog.getOkButton());
         }),

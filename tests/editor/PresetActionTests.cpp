@@ -4,6 +4,7 @@
 #include "EditorActions.h"
 
 #include <FileList.h>
+#include <HostileFiles.h>
 #include <PresetFile.h>
 
 using namespace PedalOnDrive;
@@ -253,34 +254,42 @@ TEST_P (PresetActions, APresetFileOfAnotherSizeOrThatCannotBeReadChangesNothing)
         EXPECT_TRUE (nothingLeftShowing()) << c.name;
     }
 
-    const auto locked = unreadableFile (scratch.folder());
+    // A file without read permission, and a named pipe, which would wait for a writer if it were opened.
+    HostileFiles::NamedPipe pipe (scratch.file ("pipe.prst"));
+    ASSERT_TRUE (pipe.wasMade());
+    std::vector<juce::File> unreadable { pipe.file };
 
-    if (! cannotBeOpened (locked))
-        GTEST_SKIP() << "no file here that cannot be read";
+    if (const auto locked = unreadableFile (scratch.folder()); cannotBeOpened (locked))
+        unreadable.push_back (locked);
 
-    for (const auto* id : { ControlIds::importPresetButton, ControlIds::importAllPresets })
+    for (const auto& file : unreadable)
     {
-        clearRecordsAfterEchoes (*setup.pedal);
-        int cursorsAtTheBox = -1;
+        SCOPED_TRACE (file.getFullPathName().toStdString());
 
-        Script script ({ chooseFile ("the file", locked),
-                         Script::once ("the failure", [&]
-                                       {
-                                           auto* box = MessageBoxes::front();
-                                           return box != nullptr && MessageBoxes::messageOf (*box).startsWith (
-                                                      TRANS ("Failed") + ": " + locked.getFullPathName() + "\n");
-                                       },
-                                       [&] { cursorsAtTheBox = WaitCursor::showing();
-                                             MessageBoxes::press (*MessageBoxes::front(), TRANS ("OK")); }) });
-        action (editor(), id);
-        ASSERT_TRUE (finished (script)) << id;
+        for (const auto* id : { ControlIds::importPresetButton, ControlIds::importAllPresets })
+        {
+            clearRecordsAfterEchoes (*setup.pedal);
+            int cursorsAtTheBox = -1;
 
-        EXPECT_EQ (cursorsAtTheBox, 0) << id;
-        EXPECT_TRUE (holdsTable (editor(), table)) << id;
-        EXPECT_EQ (editor().getEditBuffer(), edits) << id;
-        EXPECT_EQ (contentsOf (setup.drive.folder()), drive) << id;
-        EXPECT_TRUE (setup.pedal->received().empty()) << id;
-        EXPECT_TRUE (nothingLeftShowing()) << id;
+            Script script ({ chooseFile ("the file", file),
+                             Script::once ("the failure", [&]
+                                           {
+                                               auto* box = MessageBoxes::front();
+                                               return box != nullptr && MessageBoxes::messageOf (*box).startsWith (
+                                                          TRANS ("Failed") + ": " + file.getFullPathName() + "\n");
+                                           },
+                                           [&] { cursorsAtTheBox = WaitCursor::showing();
+                                                 MessageBoxes::press (*MessageBoxes::front(), TRANS ("OK")); }) });
+            action (editor(), id);
+            ASSERT_TRUE (finished (script)) << id;
+
+            EXPECT_EQ (cursorsAtTheBox, 0) << id;
+            EXPECT_TRUE (holdsTable (editor(), table)) << id;
+            EXPECT_EQ (editor().getEditBuffer(), edits) << id;
+            EXPECT_EQ (contentsOf (setup.drive.folder()), drive) << id;
+            EXPECT_TRUE (setup.pedal->received().empty()) << id;
+            EXPECT_TRUE (nothingLeftShowing()) << id;
+        }
     }
 }
 

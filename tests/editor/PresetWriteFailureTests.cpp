@@ -77,7 +77,7 @@ TEST_P (PresetWriteFailure, ASaveWhosePresetsFileCannotBeWrittenKeepsTheTableAnd
     const auto drive = contentsOf (setup.drive.folder());
     ReadOnlyFolder locked (setup.drive.folder());
 
-    if (! locked.isLocked())
+    if (! locked.isReadOnly())
         GTEST_SKIP() << "the drive folder cannot be made read-only here";
 
     for (const auto target : { currentPreset, 3 })
@@ -138,7 +138,7 @@ TEST_P (PresetWriteFailure, AnImportOrAResetWhosePresetsFileCannotBeWrittenChang
     const auto presetIrNames = IrNameList::getInstance()->getPresetIrNames();
     ReadOnlyFolder locked (setup.drive.folder());
 
-    if (! locked.isLocked())
+    if (! locked.isReadOnly())
         GTEST_SKIP() << "the drive folder cannot be made read-only here";
 
     expectFailure ([&] { action (editor(), ControlIds::importPresetButton); }, "Para.inf",
@@ -162,7 +162,7 @@ TEST_P (PresetWriteFailure, AnExportThatCannotBeWrittenSaysSo)
     ASSERT_TRUE (folder.createDirectory().wasOk());
     ReadOnlyFolder locked (folder);
 
-    if (! locked.isLocked())
+    if (! locked.isReadOnly())
         GTEST_SKIP() << "a folder cannot be made read-only here";
 
     for (const auto* id : { ControlIds::exportPresetButton, ControlIds::exportAllPresets })

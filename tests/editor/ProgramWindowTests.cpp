@@ -1,5 +1,6 @@
 // The try-out program itself, started on a virtual display of the test's own:
 // its real window, looked at through the X server.
+#include <PrivateDisplay.h>
 #include <ScreenshotReference.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,7 +16,6 @@
 #include <optional>
 #include <set>
 #include <cstring>
-#include <poll.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 #include <sys/wait.h>
@@ -43,7 +43,7 @@ namespace
     {
     public:
         ChildProcess (const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                      int deathSignal, const juce::File& output = {}, int displayFd = -1)
+                      int deathSignal, const juce::File& output = {})
         {
             std::vector<char*> argv, envp;
 
@@ -66,9 +66,6 @@ namespace
                     dup2 (fd, STDOUT_FILENO);
                     dup2 (fd, STDERR_FILENO);
                 }
-
-                if (displayFd >= 0)
-                    dup2 (displayFd, 3);
 
                 execve (argv[0], argv.data(), envp.data());
                 _exit (127);
@@ -121,50 +118,6 @@ namespace
         env.push_back ("DISPLAY=" + display);
         return env;
     }
-
-    // A virtual display of the test's own, so that no other test's windows come in between.
-    class PrivateDisplay
-    {
-    public:
-        PrivateDisplay()
-        {
-            int fds[2];
-
-            if (pipe (fds) != 0)
-                return;
-
-            server = std::make_unique<ChildProcess> (std::vector<std::string> { "/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
-                                                                                "1280x1024x24", "-nolisten", "tcp", "-noreset" },
-                                                     environmentWith (""), SIGTERM, juce::File(), fds[1]);
-            close (fds[1]);
-
-            // The server writes its display number once it accepts clients.
-            std::string number;
-            pollfd p { fds[0], POLLIN, 0 };
-
-            while (poll (&p, 1, 10000) > 0)
-            {
-                char c = 0;
-
-                if (read (fds[0], &c, 1) != 1 || c == '\n')
-                    break;
-
-                number += c;
-            }
-
-            close (fds[0]);
-
-            if (! number.empty())
-                name = ":" + number;
-        }
-
-        bool isRunning() const { return ! name.empty(); }
-
-        std::string name;
-
-    private:
-        std::unique_ptr<ChildProcess> server;
-    };
 
     // The try-out program on a display, its output going to a file.
     class TryOutProgram

@@ -117,7 +117,7 @@ TEST_P (SettingsActions, ALanguageThatCannotBeWrittenSaysSoAndKeepsTheSetting)
     const auto before = program().file ("Config.xml").loadFileAsString();
     ReadOnlyFolder locked (program().folder());
 
-    if (! locked.isLocked())
+    if (! locked.isReadOnly())
         GTEST_SKIP() << "the program folder cannot be made read-only here";
 
     for (const auto* id : { ControlIds::setChinese, ControlIds::setEnglish })

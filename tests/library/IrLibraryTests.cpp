@@ -2,6 +2,7 @@
 // copies, and the file steps on the drive.
 #include <AppUtility.h>
 #include <FactoryIrCatalogue.h>
+#include <HostileFiles.h>
 #include <IrLibrary.h>
 #include <IrNameList.h>
 #include <SimulatedDrive.h>
@@ -195,4 +196,40 @@ TEST (IrLibrary, EveryPresetTakesTheNameOfItsStoredSlot)
 
     IrLibrary::refreshPresetIrNames (names, presets, 40);
     EXPECT_EQ (names.getPresetIrNames(), juce::StringArray ({ "A", "C", "[EMPTY]" }));
+}
+
+// An IR exported from the drive is read as every drive file is: what only looks
+// like an IR file there is refused at once, and the chosen file is left alone.
+TEST (IrLibrary, CopyingOutRefusesWhatIsNoPlainIrFileOnTheDrive)
+{
+    sim::SimulatedDrive drive;
+    const auto outside = drive.folder().getSiblingFile ("kavo-secret.wav");
+    TestFiles::writeBytes (outside, { 1, 2, 3 });
+    HostileFiles::NamedPipe pipe (drive.file ("Pipe.wav"));
+    ASSERT_TRUE (pipe.wasMade());
+    ASSERT_TRUE (HostileFiles::makeLink (drive.file ("Link.wav"), outside.getFullPathName()));
+    ASSERT_TRUE (HostileFiles::makeSparse (drive.file ("Huge.wav"), IrLibrary::maxIrFileBytes + 1, juce::MemoryBlock ("RIFF", 4)));
+
+    const auto copy = drive.folder().getSiblingFile ("kavo-chosen.wav");
+    TestFiles::writeBytes (copy, { 9 });
+
+    for (const auto* name : { "Pipe", "Link", "Huge" })
+    {
+        SCOPED_TRACE (name);
+        juce::Result copied = juce::Result::ok();
+        HostileFiles::BoundedRun run ([&] { copied = IrLibrary::copyIrFile (drive.root(), name, copy); });
+
+        const auto inTime = run.finishedWithin (std::chrono::seconds (5));
+
+        if (! inTime)
+            pipe.release();
+
+        EXPECT_TRUE (inTime) << "the copy waited for the pipe";
+        ASSERT_TRUE (run.finishedWithin (std::chrono::seconds (5)));
+        EXPECT_EQ (copied.getErrorMessage(), IrLibrary::Reason::notRead);
+        EXPECT_EQ (TestFiles::readBytes (copy), std::vector<std::uint8_t> { 9 });
+    }
+
+    copy.deleteFile();
+    outside.deleteFile();
 }

@@ -8,7 +8,7 @@
 #include <ModalDialog.h>
 #include <RenameDlg.h>
 #include <ScreenshotReference.h>
-#include <UserInput.h>
+#include <SimulatedUser.h>
 
 #include <gtest/gtest.h>
 
@@ -55,11 +55,11 @@ namespace
 
         void typeInto (int i, const juce::String& text)
         {
-            UserInput::click (field (i), { 5, 5 });
-            UserInput::type (dialog, text);
+            user.click (field (i), { 5, 5 });
+            SimulatedUser::typeInWindow (dialog, text);
         }
 
-        void click (juce::Button& button) { UserInput::click (button, button.getLocalBounds().getCentre()); }
+        void click (juce::Button& button) { user.click (button); }
 
         juce::StringArray texts() { return { field (0).getText(), field (1).getText(), field (2).getText() }; }
 
@@ -75,6 +75,7 @@ namespace
         InterfaceSetup setup;
         StoredNames names;
         RenameDlg dialog;
+        SimulatedUser user;
         std::vector<Renamed> calls;
     };
 
@@ -238,8 +239,8 @@ TEST (RenameDlg, APastedTextKeepsItsFirstGroupAndGoesOn)
     f.run ([&]
     {
         juce::SystemClipboard::copyTextToClipboard ("ABCDEFGH");
-        UserInput::click (f.field (0), { 5, 5 });
-        UserInput::pressKey (f.dialog, 'v', juce::ModifierKeys::ctrlModifier, 'v');
+        f.user.click (f.field (0), { 5, 5 });
+        SimulatedUser::pressInWindow (f.dialog, juce::KeyPress ('v', juce::ModifierKeys::ctrlModifier, 'v'));
         runMessageLoopFor (20);
         focusAfter = f.focusedField();
         ModalDialog::close (f.dialog, 1);
@@ -262,9 +263,9 @@ TEST (RenameDlg, BackspaceInAnEmptyFieldGoesBackWithoutDeleting)
         f.typeInto (1, "CD");
         f.typeInto (2, "E");
         note();
-        UserInput::pressKey (f.dialog, juce::KeyPress::backspaceKey);   // deletes the last character, stays
+        SimulatedUser::pressInWindow (f.dialog, juce::KeyPress (juce::KeyPress::backspaceKey));   // deletes the last character, stays
         note();
-        UserInput::pressKey (f.dialog, juce::KeyPress::backspaceKey);   // empty: back to the middle field
+        SimulatedUser::pressInWindow (f.dialog, juce::KeyPress (juce::KeyPress::backspaceKey));   // empty: back to the middle field
         note();
         f.click (f.dialog.getCancelButton());
     });
@@ -283,12 +284,12 @@ TEST (RenameDlg, SpaceAndFullGroupsMoveOnAndTheLastFieldStays)
 
     f.run ([&]
     {
-        UserInput::click (f.field (0), { 5, 5 });
-        UserInput::type (f.dialog, "A ");
+        f.user.click (f.field (0), { 5, 5 });
+        SimulatedUser::typeInWindow (f.dialog, "A ");
         focus.push_back (f.focusedField());
-        UserInput::type (f.dialog, "BCDEF");
+        SimulatedUser::typeInWindow (f.dialog, "BCDEF");
         focus.push_back (f.focusedField());
-        UserInput::type (f.dialog, "GHIJ ");
+        SimulatedUser::typeInWindow (f.dialog, "GHIJ ");
         focus.push_back (f.focusedField());
         ModalDialog::close (f.dialog, 1);
     });

@@ -5,10 +5,10 @@
 
 #include <MessageBoxes.h>
 #include <ModalDialog.h>
-#include <PopupMenus.h>
+#include <MenuDriver.h>
 #include <SaveIrDlg.h>
 #include <ScreenshotReference.h>
-#include <UserInput.h>
+#include <SimulatedUser.h>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ namespace
             return ModalDialog::run (dialog);
         }
 
-        void click (juce::Component& c) { UserInput::click (c, c.getLocalBounds().getCentre()); }
+        void click (juce::Component& c) { user.click (c); }
 
         juce::StringArray entries()
         {
@@ -76,6 +76,7 @@ namespace
 
         InterfaceSetup setup;
         SaveIrDlg dialog;
+        SimulatedUser user;
         std::vector<int> slots;
     };
 
@@ -141,15 +142,15 @@ TEST (SaveIrDlg, OkConfirmedSavesIntoTheChosenEntry)
     {
         SaveFixture f (c.presets, c.current, c.type);
         BoxAnswers answers ({ "OK" });
-        std::unique_ptr<PopupMenus::Answerer> menus;
+        std::unique_ptr<MenuScript> menus;
 
         const auto result = f.run ([&]
         {
             if (c.chosen != nullptr)
             {
-                menus = std::make_unique<PopupMenus::Answerer> (std::vector<juce::String> { c.chosen });
+                menus = std::make_unique<MenuScript> (c.chosen);
                 f.click (f.dialog.getSlotList());
-                runMessageLoopUntil ([&] { return menus->answered() == 1; });
+                runMessageLoopUntil ([&] { return menus->done(); });
                 runMessageLoopFor (20);
             }
 

@@ -5,9 +5,9 @@
 
 #include <ControlIds.h>
 #include <EffectSelectSidePanel.h>
-#include <PopupMenus.h>
+#include <MenuDriver.h>
 #include <ScreenshotReference.h>
-#include <UserInput.h>
+#include <SimulatedUser.h>
 
 #include <gtest/gtest.h>
 
@@ -50,27 +50,27 @@ namespace
               panel (std::make_unique<EffectSelectSidePanel> (&Recorder::action, &Recorder::list, &recorder))
         {
             panel->setBounds (0, 0, 248, 553);
-            window = std::make_unique<UserInput::TestWindow> (*panel);
+            user = std::make_unique<SimulatedUser> (*panel);
             panel->refreshTables();
             panel->refreshIrCombo();
         }
 
         ~ShownPanel()
         {
-            window = nullptr;
+            user = nullptr;
             panel = nullptr;
         }
 
         void clickTab (int index)
         {
             auto* tab = panel->getTabbedButtonBar().getTabButton (index);
-            UserInput::click (*tab, tab->getLocalBounds().getCentre());
+            user->click (*tab);
         }
 
         void clickSettings()
         {
             auto& button = panel->getMenuButton();
-            UserInput::click (button, button.getLocalBounds().getCentre());
+            user->click (button);
         }
 
         juce::Image snapshot()
@@ -82,7 +82,7 @@ namespace
         StoredNames names;
         Recorder recorder;
         std::unique_ptr<EffectSelectSidePanel> panel;
-        std::unique_ptr<UserInput::TestWindow> window;
+        std::unique_ptr<SimulatedUser> user;
     };
 }
 
@@ -108,12 +108,12 @@ TEST (SidePanel, TheSettingsMenuOfTheTabInFrontReportsItsItem)
         shown.clickTab (c.tab);
         ASSERT_EQ (shown.panel->getCurrentTabIndex(), c.tab);
 
-        PopupMenus::Answerer menus ({ c.answer });
+        MenuScript menus (c.answer);
         shown.clickSettings();
 
-        ASSERT_EQ (menus.answered(), 1) << c.answer;
-        EXPECT_FALSE (menus.missedAnItem()) << c.answer;
-        EXPECT_EQ (menus.menusShown()[0], c.tab == 0 ? juce::StringArray ({ "Import All Presets", "Export All Presets", "Presets Reset" })
+        ASSERT_TRUE (menus.done()) << c.answer;
+        EXPECT_FALSE (menus.missedItem()) << c.answer;
+        EXPECT_EQ (menus.itemsShown(), c.tab == 0 ? juce::StringArray ({ "Import All Presets", "Export All Presets", "Presets Reset" })
                                                      : juce::StringArray ({ "Import IR Files", "Export All IR Files", "Clear All IR Files" }));
         EXPECT_EQ (shown.recorder.calls, c.expected) << c.answer;
     }
@@ -136,10 +136,10 @@ TEST (SidePanel, TheMenusCarryTheItemIdsAndAreTranslated)
     EXPECT_EQ (idsOf (shown.panel->getPresetMenu()), (std::vector<int> { 17, 18, 20 }));
     EXPECT_EQ (idsOf (shown.panel->getIrMenu()), (std::vector<int> { 11, 12, 13 }));
 
-    PopupMenus::Answerer menus ({ juce::String::fromUTF8 ("重置预设文件") });
+    MenuScript menus (juce::String::fromUTF8 ("重置预设文件"));
     shown.clickSettings();
-    ASSERT_EQ (menus.answered(), 1);
-    EXPECT_EQ (menus.menusShown()[0].joinIntoString ("|"), juce::String::fromUTF8 ("导入所有预设|导出所有预设|重置预设文件"));
+    ASSERT_TRUE (menus.done());
+    EXPECT_EQ (menus.itemsShown().joinIntoString ("|"), juce::String::fromUTF8 ("导入所有预设|导出所有预设|重置预设文件"));
     EXPECT_EQ (shown.recorder.calls, (Calls { { ControlIds::presetsReset, 0 } }));
     EXPECT_EQ (shown.panel->getTabNames(), (juce::StringArray { juce::String::fromUTF8 ("预设"), "IR" + juce::String::fromUTF8 ("文件") }));
 }
@@ -150,13 +150,13 @@ TEST (SidePanel, TheTablesReportToTheListCallback)
     auto& list = shown.panel->getPresetList();
     const auto cell = list.getListBox().getCellPosition (TableComponent::numberColumn, 4, true)
                           .translated (TableComponent::margin, TableComponent::margin);
-    UserInput::click (list, cell.getCentre());
+    shown.user->click (list, cell.getCentre().toFloat());
 
     shown.clickTab (1);
     auto& irs = shown.panel->getIrList();
-    PopupMenus::Answerer menus ({ "Export" });
-    UserInput::rightClick (irs, irs.getListBox().getCellPosition (TableComponent::nameColumn, 2, true)
-                                    .translated (TableComponent::margin, TableComponent::margin).getCentre());
+    MenuScript menus ("Export");
+    shown.user->rightClick (irs, irs.getListBox().getCellPosition (TableComponent::nameColumn, 2, true)
+                                    .translated (TableComponent::margin, TableComponent::margin).getCentre().toFloat());
 
     EXPECT_EQ (shown.recorder.calls, (Calls { { ControlIds::presetRowClicked, 4 }, { ControlIds::exportItem, 2 } }));
 }
@@ -179,9 +179,9 @@ TEST (SidePanel, AnAcPedalLeavesThePresetTabInFrontEvenWhenTheIrTabWasThere)
     EXPECT_EQ (irList.getParentComponent(), nullptr) << "the IR list is kept, out of sight";
 
     // The settings button still opens the preset tab's menu.
-    PopupMenus::Answerer menus ({ "Presets Reset" });
+    MenuScript menus ("Presets Reset");
     shown.clickSettings();
-    EXPECT_EQ (menus.answered(), 1);
+    EXPECT_TRUE (menus.done());
     EXPECT_EQ (shown.recorder.calls, (Calls { { ControlIds::presetsReset, 0 } }));
 
     // An IR pedal again: its tab comes back behind the preset tab, once.
@@ -255,8 +255,8 @@ TEST_P (SidePanelScreenshots, LooksAsDesigned)
     if (c.dropDown)
     {
         auto& list = shown.panel->getPresetList();
-        UserInput::click (list, list.getListBox().getCellPosition (TableComponent::nameColumn, 3, true)
-                                    .translated (TableComponent::margin, TableComponent::margin).getCentre());
+        shown.user->click (list, list.getListBox().getCellPosition (TableComponent::nameColumn, 3, true)
+                                    .translated (TableComponent::margin, TableComponent::margin).getCentre().toFloat());
         ASSERT_TRUE (list.isIrComboShown());
     }
 

@@ -4,9 +4,9 @@
 #include "BrowserFixtures.h"
 
 #include <ControlIds.h>
-#include <PopupMenus.h>
+#include <MenuDriver.h>
+#include <SimulatedUser.h>
 #include <TableComponent.h>
-#include <UserInput.h>
 
 #include <gtest/gtest.h>
 
@@ -29,13 +29,13 @@ namespace
               table (std::make_unique<TableComponent> (listType, &Recorder::list, &recorder))
         {
             table->setBounds (0, 0, 246, 522);
-            window = std::make_unique<UserInput::TestWindow> (*table);
+            user = std::make_unique<SimulatedUser> (*table);
             table->refreshRows();
         }
 
         ~ShownTable()
         {
-            window = nullptr;
+            user = nullptr;
             table = nullptr;
         }
 
@@ -45,14 +45,14 @@ namespace
                                                                                        TableComponent::margin);
         }
 
-        void clickCell (int row, int column)       { UserInput::click (*table, cell (row, column).getCentre()); }
-        void rightClickCell (int row, int column)  { UserInput::rightClick (*table, cell (row, column).getCentre()); }
+        void clickCell (int row, int column)       { user->click (*table, cell (row, column).getCentre().toFloat()); }
+        void rightClickCell (int row, int column)  { user->rightClick (*table, cell (row, column).getCentre().toFloat()); }
 
         // Opens the drop-down's own list with a click, as the user does.
         void clickIrCombo()
         {
             auto& combo = table->getIrCombo();
-            UserInput::click (combo, combo.getLocalBounds().getCentre());
+            user->click (combo);
         }
 
         // The calls of one kind only.
@@ -71,7 +71,7 @@ namespace
         StoredNames names;
         Recorder recorder;
         std::unique_ptr<TableComponent> table;
-        std::unique_ptr<UserInput::TestWindow> window;
+        std::unique_ptr<SimulatedUser> user;
     };
 
     // Lets every notification on its way arrive.
@@ -195,12 +195,12 @@ TEST (TableComponent, TheIrListsRightClickMenuReportsItsItemWithTheRow)
     for (const auto& c : cases)
     {
         ShownTable shown (TableComponent::irListType);
-        PopupMenus::Answerer menus ({ c.answer });
+        MenuScript menus (c.answer);
         shown.rightClickCell (3, TableComponent::nameColumn);
 
-        ASSERT_EQ (menus.answered(), 1) << "the menu was shown while the click was handled";
-        EXPECT_FALSE (menus.missedAnItem());
-        EXPECT_EQ (menus.menusShown()[0], juce::StringArray ({ "Rename", "Delete", "Replace", "Export" }));
+        ASSERT_TRUE (menus.done()) << "the menu was shown while the click was handled";
+        EXPECT_FALSE (menus.missedItem());
+        EXPECT_EQ (menus.itemsShown(), juce::StringArray ({ "Rename", "Delete", "Replace", "Export" }));
         EXPECT_EQ (shown.recorder.calls, c.expected) << c.answer;
     }
 }
@@ -208,22 +208,22 @@ TEST (TableComponent, TheIrListsRightClickMenuReportsItsItemWithTheRow)
 TEST (TableComponent, TheMenuIsTranslated)
 {
     ShownTable shown (TableComponent::irListType, irSlots, presetSlots, Language::chinese);
-    PopupMenus::Answerer menus ({ juce::String::fromUTF8 ("重命名") });
+    MenuScript menus (juce::String::fromUTF8 ("重命名"));
     shown.rightClickCell (1, TableComponent::numberColumn);
 
-    ASSERT_EQ (menus.answered(), 1);
-    EXPECT_EQ (menus.menusShown()[0].joinIntoString ("|"), juce::String::fromUTF8 ("重命名|删除|替代|导出"));
+    ASSERT_TRUE (menus.done());
+    EXPECT_EQ (menus.itemsShown().joinIntoString ("|"), juce::String::fromUTF8 ("重命名|删除|替代|导出"));
     EXPECT_EQ (shown.recorder.calls, (Calls { { ControlIds::renameItem, 1 } }));
 }
 
 TEST (TableComponent, ARightClickOnAPresetShowsNoMenuAndReportsNothing)
 {
     ShownTable shown (TableComponent::presetListType);
-    PopupMenus::Answerer menus ({ "" });
+    MenuScript menus ("");
     shown.rightClickCell (2, TableComponent::nameColumn);
     settle();
 
-    EXPECT_EQ (menus.answered(), 0);
+    EXPECT_FALSE (menus.done());
     EXPECT_TRUE (shown.recorder.calls.empty());
     EXPECT_FALSE (shown.table->isIrComboShown());
 }
@@ -282,20 +282,20 @@ TEST (TableComponent, AChoiceInTheDropDownIsReportedHowEverQuicklyItIsMade)
     shown.clickCell (3, TableComponent::nameColumn);
 
     // At once, within the same moment as the click that offered the drop-down.
-    PopupMenus::Answerer menus ({ "MANDOLIN" });
+    MenuScript menus ("MANDOLIN");
     shown.clickIrCombo();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return menus.answered() == 1; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return menus.done(); }));
     settle();
 
-    EXPECT_EQ (menus.menusShown()[0], juce::StringArray ({ "BRIT 60A 4x12", "[EMPTY]", "MANDOLIN", "US 2x12", "[EMPTY]" }));
+    EXPECT_EQ (menus.itemsShown(), juce::StringArray ({ "BRIT 60A 4x12", "[EMPTY]", "MANDOLIN", "US 2x12", "[EMPTY]" }));
     EXPECT_EQ (shown.callsOf (ControlIds::irSelectCombo), (Calls { { ControlIds::irSelectCombo, 2 } }));
     EXPECT_FALSE (shown.table->isIrComboShown());
 
     // And the next preset's choice too.
     shown.clickCell (0, TableComponent::nameColumn);
-    PopupMenus::Answerer again ({ "US 2x12" });
+    MenuScript again ("US 2x12");
     shown.clickIrCombo();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return again.answered() == 1; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return again.done(); }));
     settle();
     EXPECT_EQ (shown.callsOf (ControlIds::irSelectCombo), (Calls { { ControlIds::irSelectCombo, 2 },
                                                                    { ControlIds::irSelectCombo, 3 } }));
@@ -306,9 +306,9 @@ TEST (TableComponent, ChoosingAnEmptySlotOnlyHidesTheDropDown)
     ShownTable shown (TableComponent::presetListType);
     shown.clickCell (0, TableComponent::nameColumn);
 
-    PopupMenus::Answerer menus ({ "[EMPTY]" });
+    MenuScript menus ("[EMPTY]");
     shown.clickIrCombo();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return menus.answered() == 1; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return menus.done(); }));
     settle();
 
     EXPECT_EQ (shown.callsOf (ControlIds::irSelectCombo), Calls());
@@ -321,12 +321,12 @@ TEST (TableComponent, AnIrAfterASlotWithoutANameReportsItsOwnSlot)
     ShownTable shown (TableComponent::presetListType, { "A", "", "C", "D" }, { 0 });
     shown.clickCell (0, TableComponent::nameColumn);
 
-    PopupMenus::Answerer menus ({ "D" });
+    MenuScript menus ("D");
     shown.clickIrCombo();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return menus.answered() == 1; }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return menus.done(); }));
     settle();
 
-    EXPECT_EQ (menus.menusShown()[0], juce::StringArray ({ "A", "C", "D" }));
+    EXPECT_EQ (menus.itemsShown(), juce::StringArray ({ "A", "C", "D" }));
     EXPECT_EQ (shown.callsOf (ControlIds::irSelectCombo), (Calls { { ControlIds::irSelectCombo, 3 } }));
 }
 
@@ -344,11 +344,11 @@ TEST (TableComponent, TheDropDownGoesWhenAnotherCellIsClickedOrTheFocusLeavesByM
 
     // A click on something else in the window takes the focus out of the table.
     juce::TextEditor elsewhere;
-    shown.window->setSize (400, 522);
+    shown.user->getWindow().setSize (400, 522);
     elsewhere.setBounds (300, 10, 80, 30);
-    shown.window->addAndMakeVisible (elsewhere);
-    UserInput::focus (shown.table->getListBox());
-    UserInput::click (elsewhere, { 10, 10 });
+    shown.user->getWindow().addAndMakeVisible (elsewhere);
+    SimulatedUser::focus (shown.table->getListBox());
+    shown.user->click (elsewhere, { 10, 10 });
     EXPECT_FALSE (shown.table->isIrComboShown());
     settle();
     EXPECT_EQ (shown.callsOf (ControlIds::irSelectCombo), Calls());
@@ -358,15 +358,15 @@ TEST (TableComponent, TheCursorKeysNeverMoveTheSelection)
 {
     ShownTable shown (TableComponent::presetListType);
     shown.table->selectRow (2);
-    ASSERT_TRUE (UserInput::focus (shown.table->getListBox()));
+    ASSERT_TRUE (SimulatedUser::focus (shown.table->getListBox()));
 
-    EXPECT_TRUE (UserInput::press (shown.table->getListBox(), juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_TRUE (SimulatedUser::pressInWindow (shown.table->getListBox(), juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_EQ (shown.table->getSelectedRow(), 2);
-    EXPECT_TRUE (UserInput::press (shown.table->getListBox(), juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_TRUE (SimulatedUser::pressInWindow (shown.table->getListBox(), juce::KeyPress (juce::KeyPress::upKey)));
     EXPECT_EQ (shown.table->getSelectedRow(), 2);
 
     // Other keys reach the list as usual.
     EXPECT_FALSE (shown.table->keyPressed (juce::KeyPress (juce::KeyPress::homeKey), &shown.table->getListBox()));
-    UserInput::press (shown.table->getListBox(), juce::KeyPress (juce::KeyPress::homeKey));
+    SimulatedUser::pressInWindow (shown.table->getListBox(), juce::KeyPress (juce::KeyPress::homeKey));
     EXPECT_EQ (shown.table->getSelectedRow(), 0);
 }

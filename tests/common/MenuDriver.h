@@ -41,14 +41,21 @@ namespace MenuDriver
 // a menu still open after the action is closed, so that a failing test ends.
 // The framework closes a menu on its own timer when the program does not have
 // the display's focus, which tests sharing a display cannot count on, so the
-// action works at once, before that timer's first tick.
+// action works at once, before that timer's first tick (and the menu's window
+// takes the display's focus first, as it has when a user clicks).
 class MenuScript : private juce::Timer
 {
 public:
     explicit MenuScript (std::function<void (juce::Component& menu)> action);
+    // Chooses the item `itemText` of the menu, or dismisses the menu when it is empty.
+    explicit MenuScript (const juce::String& itemText);
     ~MenuScript() override;
 
     bool done() const noexcept { return ran; }
+    // The texts of the menu's items when it showed.
+    const juce::StringArray& itemsShown() const noexcept { return shown; }
+    // The item to choose was not in the menu (which was then closed).
+    bool missedItem() const noexcept { return missed; }
     // The action left a menu open (the script then closed it).
     bool leftMenuOpen() const noexcept { return leftOpen; }
 
@@ -56,6 +63,8 @@ private:
     void timerCallback() override;
 
     std::function<void (juce::Component&)> action;
+    juce::StringArray shown;
     bool ran = false;
+    bool missed = false;
     bool leftOpen = false;
 };

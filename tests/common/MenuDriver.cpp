@@ -108,6 +108,17 @@ MenuScript::MenuScript (std::function<void (juce::Component&)> a) : action (std:
     startTimer (1);
 }
 
+MenuScript::MenuScript (const juce::String& itemText)
+    : MenuScript ([this, itemText] (juce::Component&)
+                  {
+                      if (itemText.isEmpty())
+                          MenuDriver::dismiss();
+                      else
+                          missed = ! MenuDriver::choose (juce::StringArray { itemText });
+                  })
+{
+}
+
 MenuScript::~MenuScript()
 {
     stopTimer();
@@ -122,6 +133,11 @@ void MenuScript::timerCallback()
 
     ran = true;
     stopTimer();
+
+    if (auto* peer = menu->getPeer())
+        peer->grabFocus();
+
+    shown = MenuDriver::itemTexts (*menu);
     action (*menu);
 
     // A menu the action left open would wait for a user forever: the test ends it.

@@ -13,15 +13,36 @@ namespace
     // posted (text values, repaints, asynchronous changes) arrives before the next.
     void settle()
     {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (3);
+    }
+
+    // Tests share one display: a window of another test may take the system's
+    // focus at any moment, and the framework then takes the keyboard focus from
+    // our component (as it does when the user clicks another program). Before
+    // a key is pressed, the window takes the focus back and gives it to the
+    // component that had it, as the framework does when the user comes back.
+    void takeFocusBack (juce::ComponentPeer& peer)
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+        if (focused != nullptr && (focused == &peer.getComponent() || peer.getComponent().isParentOf (focused)))
+            return;
+
+        peer.grabFocus();
+        peer.handleFocusGain();
     }
 }
 
-SimulatedUser::SimulatedUser (juce::Component& c)
-    : content (c), clock (juce::Time::currentTimeMillis())
+SimulatedUser::SimulatedUser()
+    : clock (juce::Time::currentTimeMillis())
 {
-    window.setBounds (0, 0, content.getRight(), content.getBottom());
-    window.addAndMakeVisible (content);
+}
+
+SimulatedUser::SimulatedUser (juce::Component& c)
+    : content (&c), clock (juce::Time::currentTimeMillis())
+{
+    window.setBounds (0, 0, c.getRight(), c.getBottom());
+    window.addAndMakeVisible (c);
     window.setOpaque (true);
     window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
     window.setVisible (true);
@@ -29,7 +50,9 @@ SimulatedUser::SimulatedUser (juce::Component& c)
 
 SimulatedUser::~SimulatedUser()
 {
-    window.removeChildComponent (&content);
+    if (content != nullptr)
+        window.removeChildComponent (content);
+
     window.removeFromDesktop();
 }
 
@@ -39,17 +62,19 @@ juce::int64 SimulatedUser::tick (int ms)
     return clock;
 }
 
-juce::Point<float> SimulatedUser::inPeer (juce::Component& target, juce::Point<float> at) const
-{
-    return window.getLocalPoint (&target, at);
-}
-
+// The event goes to the window that holds the target, at the target's point,
+// with the buttons held as the system reports them.
 void SimulatedUser::send (juce::Component& target, juce::Point<float> at, juce::ModifierKeys buttons)
 {
-    auto* peer = window.getPeer();
+    auto* peer = target.getPeer();
     jassert (peer != nullptr);
-    peer->handleMouseEvent (mouse, inPeer (target, at), buttons, juce::MouseInputSource::defaultPressure,
-                            juce::MouseInputSource::defaultOrientation, tick (stepMs));
+
+    if (peer == nullptr)
+        return;
+
+    juce::ModifierKeys::currentModifiers = buttons;
+    peer->handleMouseEvent (mouse, peer->getComponent().getLocalPoint (&target, at), buttons,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, tick (stepMs));
 }
 
 void SimulatedUser::click (juce::Component& target)
@@ -64,6 +89,11 @@ void SimulatedUser::click (juce::Component& target, juce::Point<float> at, juce:
     send (target, at, button);
     send (target, at, {});
     settle();
+}
+
+void SimulatedUser::rightClick (juce::Component& target, juce::Point<float> at)
+{
+    click (target, at, juce::ModifierKeys::rightButtonModifier);
 }
 
 void SimulatedUser::doubleClick (juce::Component& target)
@@ -124,7 +154,10 @@ void SimulatedUser::wheel (juce::Component& target, float deltaY)
 
     juce::MouseWheelDetails details {};
     details.deltaY = deltaY;
-    window.getPeer()->handleMouseWheel (mouse, inPeer (target, at), tick (stepMs), details);
+
+    if (auto* peer = target.getPeer())
+        peer->handleMouseWheel (mouse, peer->getComponent().getLocalPoint (&target, at), tick (stepMs), details);
+
     settle();
 }
 
@@ -148,4 +181,33 @@ void SimulatedUser::typeAndReturn (juce::TextEditor& editor, const juce::String&
 {
     type (editor, text);
     pressKey (editor, juce::KeyPress (juce::KeyPress::returnKey));
+}
+
+//==============================================================================
+bool SimulatedUser::focus (juce::Component& target)
+{
+    if (auto* peer = target.getPeer())
+        peer->grabFocus();
+
+    target.grabKeyboardFocus();
+    return target.hasKeyboardFocus (false);
+}
+
+bool SimulatedUser::pressInWindow (juce::Component& anyInWindow, const juce::KeyPress& key)
+{
+    auto* peer = anyInWindow.getPeer();
+
+    if (peer == nullptr)
+        return false;
+
+    takeFocusBack (*peer);
+    const auto used = peer->handleKeyPress (key);
+    settle();
+    return used;
+}
+
+void SimulatedUser::typeInWindow (juce::Component& anyInWindow, const juce::String& text)
+{
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+        pressInWindow (anyInWindow, juce::KeyPress ((int) *p, {}, *p));
 }
