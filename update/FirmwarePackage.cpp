@@ -170,7 +170,10 @@ namespace FirmwarePackage
         if (! juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw)))
             return false;
 
-        if (name.isEmpty() || name.startsWithChar ('/') || name.containsAnyOf ("\\:"))
+        // A name the framework takes as a path of its own ("/...", or "~..."
+        // for the home folder) never lies inside the package's folder.
+        if (name.isEmpty() || juce::File::isAbsolutePath (name) || name.startsWithChar ('~')
+            || name.containsAnyOf ("\\:"))
             return false;
 
         for (auto c : name)

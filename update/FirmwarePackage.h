@@ -8,7 +8,7 @@
 // perhaps other files. Plain functions over files and bytes.
 //
 // A package is unpacked into a folder of its own, removed first, and only when
-// every entry is safe: a plain relative name (no leading "/", no "..", "." or
+// every entry is safe: a plain relative name (no leading "/" or "~", no "..", "." or
 // empty part, no backslash, no colon, no control character), not a link, and
 // all entries together within maxUnpackedBytes (counted as they are inflated,
 // whatever the archive claims). Otherwise nothing is written.

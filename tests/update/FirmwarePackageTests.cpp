@@ -110,6 +110,7 @@ TEST_F (FirmwarePackages, HostileArchivesWriteNothing)
         { "parent folder", zipOf ({ { "fw.bin", image() }, { "../escaped.bin", image() } }) },
         { "parent folder deeper", zipOf ({ { "fw/../../escaped.bin", image() } }) },
         { "absolute path", zipOf ({ { "/tmp/kavo-escaped.bin", image() } }) },
+        { "home folder", zipOf ({ { "fw.bin", image() }, { "~/kavo-escaped.bin", image() } }) },
         { "backslash path", zipOf ({ { "..\\..\\escaped.bin", image() } }) },
         { "drive letter", zipOf ({ { "C:/escaped.bin", image() } }) },
         { "link", linkZip.getMemoryBlock() },
@@ -139,6 +140,7 @@ TEST_F (FirmwarePackages, HostileArchivesWriteNothing)
         EXPECT_EQ (filesBelow (folder), 0) << c.what << ": nothing is written";
         EXPECT_FALSE (outside.exists()) << c.what;
         EXPECT_FALSE (juce::File ("/tmp/kavo-escaped.bin").exists()) << c.what;
+        EXPECT_FALSE (juce::File ("~/kavo-escaped.bin").exists()) << c.what;
 
         // The same bytes from memory, as the fuzz target reads them.
         const auto fromMemory = FirmwarePackage::unpackFromMemory (c.zip.getData(), c.zip.getSize(), folder);
@@ -154,6 +156,6 @@ TEST (FirmwarePackageNames, SafeEntryNames)
     for (auto* good : { "fw.bin", "fw/IR_1.2.bin", "a/b/c.txt", "fw/", "..name.bin", "name..bin" })
         EXPECT_TRUE (FirmwarePackage::isSafeEntryName (good)) << good;
 
-    for (auto* bad : { "", "/fw.bin", "../fw.bin", "fw/../../x", "./fw.bin", "fw//x.bin", "fw\\x.bin", "C:x.bin", "fw/..", "a\nb" })
+    for (auto* bad : { "", "/fw.bin", "../fw.bin", "fw/../../x", "./fw.bin", "fw//x.bin", "fw\\x.bin", "C:x.bin", "fw/..", "a\nb", "~/fw.bin", "~fw.bin" })
         EXPECT_FALSE (FirmwarePackage::isSafeEntryName (bad)) << bad;
 }
