@@ -43,7 +43,9 @@ namespace PedalDrive
             return {};
 
         const juce::File folder (root);
-        const auto child = folder.getChildFile (name);
+        // Joined as text: the framework would take a name that starts with "~"
+        // as a path in the home folder.
+        const juce::File child (folder.getFullPathName() + "/" + name);
 
         // Whatever the name held, the result must sit directly in the root.
         if (child.getParentDirectory() != folder)

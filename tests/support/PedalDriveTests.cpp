@@ -46,6 +46,8 @@ TEST (PedalDrive, OnlyPlainNamesMakePathsDirectlyInTheRoot)
         { "[EMPTY].wav", true },
         { "..wav", true },
         { "a..b.wav", true },
+        { "~Cab 1x12.wav", true },   // an ordinary character inside the root, not the home folder
+        { "~", true },
         { "", false },
         { ".", false },
         { "..", false },
