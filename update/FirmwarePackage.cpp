@@ -183,8 +183,12 @@ namespace FirmwarePackage
         juce::StringArray parts;
         parts.addTokens (isDirectoryEntry (name) ? name.dropLastCharacters (1) : name, "/", {});
 
+        // Beyond the file system's limits a name could not be written whole.
+        if (std::strlen (raw) > maxEntryNameBytes)
+            return false;
+
         for (const auto& part : parts)
-            if (part.isEmpty() || part == "." || part == "..")
+            if (part.isEmpty() || part == "." || part == ".." || part.getNumBytesAsUTF8() > maxNamePartBytes)
                 return false;
 
         return ! parts.isEmpty();

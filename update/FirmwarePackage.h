@@ -9,13 +9,16 @@
 //
 // A package is unpacked into a folder of its own, removed first, and only when
 // every entry is safe: a plain relative name (no leading "/" or "~", no "..", "." or
-// empty part, no backslash, no colon, no control character), not a link, and
+// empty part, no backslash, no colon, no control character, not too long), not a link, and
 // all entries together within maxUnpackedBytes (counted as they are inflated,
 // whatever the archive claims). Otherwise nothing is written.
 namespace FirmwarePackage
 {
     constexpr juce::int64 maxUnpackedBytes = 16 * 1024 * 1024;
     constexpr int maxEntries = 256;
+    // The longest entry name, and the longest part of one, a package may hold.
+    constexpr size_t maxEntryNameBytes = 1024;
+    constexpr size_t maxNamePartBytes = 255;
 
     // "AC_firmware_1.2.zip" or "IR_firmware_1.2.zip" (empty prefix for another
     // type); empty when the version is not a plain version.

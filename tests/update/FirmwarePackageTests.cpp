@@ -156,6 +156,11 @@ TEST (FirmwarePackageNames, SafeEntryNames)
     for (auto* good : { "fw.bin", "fw/IR_1.2.bin", "a/b/c.txt", "fw/", "..name.bin", "name..bin" })
         EXPECT_TRUE (FirmwarePackage::isSafeEntryName (good)) << good;
 
+    // Names the file system could not hold: a part over 255 bytes, or a whole name over 1024.
+    EXPECT_TRUE (FirmwarePackage::isSafeEntryName (juce::String::repeatedString ("a", 255) + "/fw.bin"));
+    EXPECT_FALSE (FirmwarePackage::isSafeEntryName (juce::String::repeatedString ("a", 256) + "/fw.bin"));
+    EXPECT_FALSE (FirmwarePackage::isSafeEntryName (juce::String::repeatedString ("abcdefgh/", 114) + "fw.bin"));
+
     for (auto* bad : { "", "/fw.bin", "../fw.bin", "fw/../../x", "./fw.bin", "fw//x.bin", "fw\\x.bin", "C:x.bin", "fw/..", "a\nb", "~/fw.bin", "~fw.bin" })
         EXPECT_FALSE (FirmwarePackage::isSafeEntryName (bad)) << bad;
 }
