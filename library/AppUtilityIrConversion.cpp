@@ -144,8 +144,15 @@ bool AppUtility::convertWavFile (const juce::File& source, juce::MemoryBlock& wa
     if (length == 0 && layout->dataSize > 0)
         return false;
 
+    // The reader sees the format and the samples alone: it parses every other
+    // chunk it finds as it opens a file, and no such chunk is needed here.
+    auto plain = PedalIrWav::formatAndSamplesOnly (std::move (stream), *layout);
+
+    if (plain == nullptr)
+        return false;
+
     juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (stream.release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (plain.release(), true));
 
     if (reader == nullptr || ! readerMatches (*reader, *layout))
         return false;

@@ -72,6 +72,8 @@ namespace PedalIrWav
                     || stream.read (format, minFormatSize) != minFormatSize)
                     return std::nullopt;
 
+                layout.formatOffset = body;
+                layout.formatSize = size;
                 layout.formatTag = LittleEndian::read16 (format);
                 layout.numChannels = LittleEndian::read16 (format + 2);
                 layout.sampleRate = LittleEndian::read32 (format + 4);
@@ -93,6 +95,93 @@ namespace PedalIrWav
         }
 
         return std::nullopt;
+    }
+
+    namespace
+    {
+        // A header in memory followed by a stretch of another stream.
+        class JoinedInputStream : public juce::InputStream
+        {
+        public:
+            JoinedInputStream (juce::MemoryBlock headBytes, std::unique_ptr<juce::InputStream> tailStream, juce::int64 tailBytes)
+                : head (std::move (headBytes)), tail (std::move (tailStream)), tailLength (tailBytes) {}
+
+            juce::int64 getTotalLength() override  { return (juce::int64) head.getSize() + tailLength; }
+            bool isExhausted() override            { return position >= getTotalLength(); }
+            juce::int64 getPosition() override     { return position; }
+
+            bool setPosition (juce::int64 newPosition) override
+            {
+                position = juce::jlimit<juce::int64> (0, getTotalLength(), newPosition);
+                return true;
+            }
+
+            int read (void* destination, int maxBytes) override
+            {
+                auto* out = static_cast<char*> (destination);
+                int done = 0;
+                const auto headSize = (juce::int64) head.getSize();
+
+                if (position < headSize && maxBytes > 0)
+                {
+                    const auto n = (int) juce::jmin<juce::int64> (maxBytes, headSize - position);
+                    std::memcpy (out, static_cast<const char*> (head.getData()) + position, (size_t) n);
+                    position += n;
+                    done += n;
+                }
+
+                const auto wanted = (int) juce::jmin<juce::int64> (maxBytes - done, getTotalLength() - position);
+
+                if (wanted > 0 && tail->setPosition (position - headSize))
+                {
+                    const auto got = tail->read (out + done, wanted);
+
+                    if (got > 0)
+                    {
+                        position += got;
+                        done += got;
+                    }
+                }
+
+                return done;
+            }
+
+        private:
+            juce::MemoryBlock head;
+            std::unique_ptr<juce::InputStream> tail;
+            juce::int64 tailLength;
+            juce::int64 position = 0;
+        };
+    }
+
+    std::unique_ptr<juce::InputStream> formatAndSamplesOnly (std::unique_ptr<juce::InputStream> source, const Layout& layout)
+    {
+        if (source == nullptr || layout.formatSize < minFormatSize || layout.formatSize > maxFormatBytes)
+            return {};
+
+        const auto formatSize = (int) layout.formatSize;
+        const auto padded = formatSize + (formatSize & 1);
+        juce::MemoryBlock head ((size_t) (riffHeaderSize + chunkHeaderSize + padded + chunkHeaderSize), true);
+        auto* h = static_cast<std::uint8_t*> (head.getData());
+
+        if (! source->setPosition (layout.formatOffset)
+            || source->read (h + riffHeaderSize + chunkHeaderSize, formatSize) != formatSize)
+            return {};
+
+        const auto samples = juce::jlimit<juce::int64> (0, layout.dataSize, source->getTotalLength() - layout.dataOffset);
+        const auto claimed = (juce::int64) (head.getSize() - chunkHeaderSize) + layout.dataSize;
+
+        std::memcpy (h, "RIFF", 4);
+        LittleEndian::write32 (h + 4, (std::uint32_t) juce::jmin<juce::int64> (claimed, 0xffffffff));
+        std::memcpy (h + 8, "WAVE", 4);
+        std::memcpy (h + riffHeaderSize, "fmt ", 4);
+        LittleEndian::write32 (h + riffHeaderSize + 4, (std::uint32_t) formatSize);
+        auto* data = h + riffHeaderSize + chunkHeaderSize + padded;
+        std::memcpy (data, "data", 4);
+        LittleEndian::write32 (data + 4, (std::uint32_t) layout.dataSize);
+
+        auto tail = std::make_unique<juce::SubregionStream> (source.release(), layout.dataOffset, samples, true);
+        return std::make_unique<JoinedInputStream> (std::move (head), std::move (tail), samples);
     }
 
     bool metadataFitsTheFile (juce::InputStream& stream)

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // The IR files the IR pedal plays: a canonical 44-byte WAV header (PCM,
@@ -30,6 +31,8 @@ namespace PedalIrWav
         int blockAlign = 0;
         juce::int64 dataOffset = 0; // first sample byte
         juce::int64 dataSize = 0;   // as the "data" chunk's header says
+        juce::int64 formatOffset = 0; // the "fmt " chunk's body
+        juce::int64 formatSize = 0;
     };
 
     // Walks the chunks of a RIFF/WAVE stream up to its first "data" chunk. Nothing
@@ -47,6 +50,17 @@ namespace PedalIrWav
     // more would have the reader reserve and walk gigabytes of nothing. Other
     // chunks ("data" among them) are not judged here.
     bool metadataFitsTheFile (juce::InputStream& stream);
+
+    // The longest "fmt " chunk a source file may have (the extensible format takes 40 bytes).
+    constexpr juce::int64 maxFormatBytes = 1024;
+
+    // The source as a plain WAV of its "fmt " chunk and its samples alone, read
+    // through `source` (which the view takes): whatever else the file holds
+    // (cue points, text, XML, broadcast data) never reaches the framework's
+    // reader, which parses such chunks as it opens a file. The samples are
+    // those present, as many as the "data" chunk claims at most. Nothing when
+    // the format chunk cannot be read or is longer than maxFormatBytes.
+    std::unique_ptr<juce::InputStream> formatAndSamplesOnly (std::unique_ptr<juce::InputStream> source, const Layout& layout);
 
     // The pedal file for the samples of a WAV file in memory (the 24-bit mono
     // WAV the conversion makes); nothing when it has no "data" chunk. Samples

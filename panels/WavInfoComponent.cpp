@@ -1,5 +1,6 @@
 #include "WavInfoComponent.h"
 
+#include <PedalIrWav.h>
 #include <SafeFileReader.h>
 
 namespace
@@ -78,8 +79,20 @@ void WavInfoComponent::loadFile (int number, const juce::String& path, const juc
     }
 
     const auto byteCount = file.bytes.getSize();
-    std::unique_ptr<juce::AudioFormatReader> reader (
-        formatManager.createReaderFor (std::make_unique<juce::MemoryInputStream> (std::move (file.bytes))));
+    auto stream = std::make_unique<juce::MemoryInputStream> (std::move (file.bytes));
+    std::unique_ptr<juce::AudioFormatReader> reader;
+
+    // A WAV file reaches the framework's reader as its format and samples
+    // alone: the reader parses every other chunk (text, XML) as it opens a file.
+    if (const auto layout = PedalIrWav::readLayout (*stream))
+    {
+        if (auto plain = PedalIrWav::formatAndSamplesOnly (std::move (stream), *layout))
+            reader.reset (juce::WavAudioFormat().createReaderFor (plain.release(), true));
+    }
+    else if (stream->setPosition (0))
+    {
+        reader.reset (formatManager.createReaderFor (std::move (stream)));
+    }
 
     // Not audio of a known format, or a header whose channel count the reader
     // could not make sense of: the panel keeps what it shows.

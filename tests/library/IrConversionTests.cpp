@@ -339,6 +339,50 @@ TEST_F (IrConversion, ADataChunkCutShortConvertsTheSamplesThatAreThere)
     EXPECT_EQ (TestFiles::readBytes (destination()), expected);
 }
 
+TEST_F (IrConversion, OtherChunksOfTheSourceNeverReachTheReader)
+{
+    // Text and XML chunks of a source file are parsed by nothing: one whose
+    // bytes are not text at all (an XML chunk ending inside a character)
+    // gives the same IR as the file without it.
+    const auto samples = WavFixtures::sine (2000, 440.0, 44100, 0.5f);
+    const auto plain = TestFiles::readBytes (WavFixtures::write (source ("plain.wav"), 44100, 24, { samples }));
+    ASSERT_TRUE (convert (source ("plain.wav")));
+    const auto expected = TestFiles::readBytes (destination());
+
+    auto withChunk = [&plain] (const char* id, Bytes body)
+    {
+        Bytes bytes (plain.begin(), plain.begin() + 12);
+        bytes.insert (bytes.end(), id, id + 4);
+        const auto size = (std::uint32_t) body.size();
+
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back ((std::uint8_t) (size >> (8 * i)));
+
+        bytes.insert (bytes.end(), body.begin(), body.end());
+
+        if (body.size() % 2 != 0)
+            bytes.push_back (0);
+
+        bytes.insert (bytes.end(), plain.begin() + 12, plain.end());
+        const auto riffSize = (std::uint32_t) (bytes.size() - 8);
+
+        for (int i = 0; i < 4; ++i)
+            bytes[4 + (size_t) i] = (std::uint8_t) (riffSize >> (8 * i));
+
+        return bytes;
+    };
+
+    Bytes brokenXml { '<', 'a', '>', 0xE2, 0x82 };
+    Bytes brokenList { 'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M', 3, 0, 0, 0, 0xF0, 0x9F, 0x8E };
+
+    for (const auto& [id, body] : { std::pair { "axml", brokenXml }, { "iXML", brokenXml }, { "LIST", brokenList } })
+    {
+        destination().deleteFile();
+        ASSERT_TRUE (convert (TestFiles::writeBytes (source ("chunk.wav"), withChunk (id, body)))) << id;
+        EXPECT_EQ (TestFiles::readBytes (destination()), expected) << id;
+    }
+}
+
 TEST_F (IrConversion, ConversionsNeedNoSharedFile)
 {
     // Each conversion works in memory, so several may run at once without mixing their data.
