@@ -235,7 +235,9 @@ TEST_P (EditingByHand, TheSaveButtonsDialogSavesIntoTheChosenEntry)
             preselected = dialog.getSlotList().getText();
 
             if (c.entry != nullptr)
+            {
                 EXPECT_TRUE (chooseFromMenu ([&] { clickInDialog (dialog.getSlotList()); }, { c.entry }));
+            }
 
             clickInDialog (dialog.getOkButton());
         }) });

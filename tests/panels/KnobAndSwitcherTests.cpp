@@ -148,7 +148,9 @@ TEST (Knob, ASmallKnobOrAShortStripDrawsNothingWhereThereIsNoFrame)
         EXPECT_EQ (! isEmpty (shot), c.drawn) << c.value;
 
         if (c.drawn)
+        {
             EXPECT_EQ (shot.getPixelAt (12, 2), juce::Colours::red) << c.value;
+        }
     }
 
     knob.setSize (25, 25);
@@ -218,9 +220,13 @@ TEST (Switcher, APictureIsFittedAgainstTheLeftEdgeAndCentredVertically)
                 const auto outside = ! c.drawn.expanded (1).contains (x, y);
 
                 if (inside)
+                {
                     ASSERT_EQ (shot.getPixelAt (x, y), juce::Colours::blue) << c.w << "x" << c.h << " at " << x << "," << y;
+                }
                 else if (outside)
+                {
                     ASSERT_EQ (shot.getPixelAt (x, y).getAlpha(), 0) << c.w << "x" << c.h << " at " << x << "," << y;
+                }
             }
     }
 }
