@@ -261,7 +261,7 @@ void MainComponent::timerCallback()
 
 void MainComponent::offerFactoryIrUpdate()
 {
-    const auto localCopies = AppUtility::getInstance()->getAppDirectory() + "bak/ir/";
+    const auto localCopies = AppUtility::getInstance()->getAppDirectory() + IrLibrary::localFactoryFolder;
 
     for (const auto& [factoryName, foundName] : factoryIrsFound)
     {

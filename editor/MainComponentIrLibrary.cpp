@@ -1,6 +1,7 @@
 #include "MainComponent.h"
 
 #include "FileChoosers.h"
+#include "WaitCursor.h"
 
 #include <AppUtility.h>
 #include <AsyncMessageBox.h>
@@ -125,9 +126,8 @@ namespace
 
     void showIrOfSlot (MainComponent& editor, int slot)
     {
-        juce::MouseCursor::showWaitCursor();
+        const WaitCursor cursor;
         editor.showPresetIr (slot, slot, irTag);
-        juce::MouseCursor::hideWaitCursor();
     }
 
     void renameItem (MainComponent& editor, int slot)
@@ -182,9 +182,9 @@ namespace
             return;
 
         // A byte copy of the pedal's file, as stored.
-        juce::MouseCursor::showWaitCursor();
+        WaitCursor cursor;
         const auto copied = IrLibrary::copyIrFile (editor.getDriveRoot(), name, *target);
-        juce::MouseCursor::hideWaitCursor();
+        cursor.hide();
 
         if (copied.failed())
         {

@@ -2,6 +2,7 @@
 
 #include "ControlMapping.h"
 
+#include <IrLibrary.h>
 #include <IrNameList.h>
 #include <PedalCodes.h>
 #include <PedalSession.h>
@@ -52,7 +53,7 @@ void MainComponent::showPresetIr (int number, int slot, const juce::String& tag)
     }
 
     // The name comes from "FileList": one that leads outside the drive root shows nothing.
-    const auto path = drivePath (name + ".wav");
+    const auto path = IrLibrary::irFile (driveRoot, name).getFullPathName();
 
     if (path.isEmpty())
     {

@@ -32,16 +32,17 @@ bool MainComponent::handleSettingsAction (const juce::String& componentId)
         return true;
     }
 
-    if (componentId == ControlIds::officialWebsite || componentId == ControlIds::feedback)
+    if (componentId == ControlIds::officialWebsite)
+    {
+        openWebsite();
+        return true;
+    }
+
+    if (componentId == ControlIds::feedback)
     {
         juce::String problem;
-        const auto services = ServiceSettings::current (&problem);
-
-        if (componentId == ControlIds::officialWebsite)
-            openWebsite();
-        else
-            openServiceLink (services.feedbackAddress.isEmpty() ? juce::String() : "mailto:" + services.feedbackAddress, problem);
-
+        const auto address = ServiceSettings::current (&problem).feedbackAddress;
+        openServiceLink (address.isEmpty() ? juce::String() : "mailto:" + address, problem);
         return true;
     }
 

@@ -113,8 +113,8 @@ namespace IrLibrary
         {
             const auto& values = presets[(size_t) preset].values;
 
-            if ((size_t) presetSlotIndex < values.size())
-                names.setPresetIr (preset, presetValueToInt (values[(size_t) presetSlotIndex]));
+            if ((size_t) PresetLimits::slotIndex < values.size())
+                names.setPresetIr (preset, presetValueToInt (values[(size_t) PresetLimits::slotIndex]));
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <DeviceType.h>
+#include "PresetLimits.h"
+
 #include <PresetTable.h>
 
 #include <juce_core/juce_core.h>
@@ -13,7 +14,7 @@ class IrNameList;
 namespace IrLibrary
 {
     // The pedal holds at most this many slots, "[EMPTY]" ones included.
-    constexpr int maxSlots = 60;
+    constexpr int maxSlots = PresetLimits::maxLibrarySlots;
     // The longest name an imported IR gets, in characters.
     constexpr int maxNameLength = 17;
 
@@ -62,7 +63,6 @@ namespace IrLibrary
 
     // Every preset's IR name from the slot its record stores (value 10); a
     // preset without that value keeps the name it has.
-    constexpr int presetSlotIndex = 10;
     void refreshPresetIrNames (IrNameList& names, const PresetTable& presets, int presetCount);
 
     // Deletes the IR file of a slot name. A file that is not there (or that no
