@@ -24,8 +24,12 @@ check() { # file name, model name, words that must be there...
   done
 
   # Every font in the file is a face of Noto Sans CJK SC.
-  if pdffonts "${file}" | tail -n +3 | awk '{print $1}' | grep -v -- '+Noto-Sans-\(Mono-\)\?CJK-SC\(-Bold\)\?$' | grep -q .; then
-    fail "${name} uses another face: $(pdffonts "${file}" | tail -n +3 | awk '{print $1}' | tr '\n' ' ')"
+  local fonts
+  fonts="$(pdffonts "${file}" | tail -n +3 | awk '{print $1}')"
+  if [ -z "${fonts}" ]; then
+    fail "${name} lists no fonts"
+  elif [ -n "$(grep -v -- '+Noto-Sans-\(Mono-\)\?CJK-SC\(-Bold\)\?$' <<<"${fonts}")" ]; then
+    fail "${name} uses another face: $(tr '\n' ' ' <<<"${fonts}")"
   fi
 
   echo "ok: ${name}"
@@ -41,18 +45,22 @@ check "TRX-6(Kavo IR)_Online Manual_CN.pdf" "Kavo IR" "${chinese[@]}" "IR 库"
 check "TRX-5(Kavo AC)_Online Manual_CN.pdf" "Kavo AC" "${chinese[@]}" "吉他"
 
 # Each model's manual is about that model only, and each language's holds no words of the other.
-for f in "TRX-6(Kavo IR)_Online Manual_EN.pdf" "TRX-6(Kavo IR)_Online Manual_CN.pdf"; do
-  pdftotext -enc UTF-8 "${folder}/${f}" - 2>/dev/null | grep -qF "Kavo AC" && fail "${f} names the other model"
-done
-for f in "TRX-5(Kavo AC)_Online Manual_EN.pdf" "TRX-5(Kavo AC)_Online Manual_CN.pdf"; do
-  pdftotext -enc UTF-8 "${folder}/${f}" - 2>/dev/null | grep -qF "Kavo IR" && fail "${f} names the other model"
-done
-for f in "TRX-6(Kavo IR)_Online Manual_EN.pdf" "TRX-5(Kavo AC)_Online Manual_EN.pdf"; do
-  pdftotext -enc UTF-8 "${folder}/${f}" - 2>/dev/null | grep -qP '\p{Han}' && fail "${f} holds Chinese text"
-done
-for f in "TRX-6(Kavo IR)_Online Manual_CN.pdf" "TRX-5(Kavo AC)_Online Manual_CN.pdf"; do
-  pdftotext -enc UTF-8 "${folder}/${f}" - 2>/dev/null | grep -qF "Troubleshooting" && fail "${f} holds the English text"
-done
+refuse() { # grep option, pattern, what it means, file names...
+  local option="$1" pattern="$2" meaning="$3" f text
+  shift 3
+  for f in "$@"; do
+    # The text first: with pipefail, grep -q leaving early would make the writer's SIGPIPE the pipeline's result.
+    text="$(pdftotext -enc UTF-8 "${folder}/${f}" - 2>/dev/null)"
+    grep -q"${option}" "${pattern}" <<<"${text}" && fail "${f} ${meaning}"
+  done
+}
+
+ir=("TRX-6(Kavo IR)_Online Manual_EN.pdf" "TRX-6(Kavo IR)_Online Manual_CN.pdf")
+ac=("TRX-5(Kavo AC)_Online Manual_EN.pdf" "TRX-5(Kavo AC)_Online Manual_CN.pdf")
+refuse F "Kavo AC" "names the other model" "${ir[@]}"
+refuse F "Kavo IR" "names the other model" "${ac[@]}"
+refuse P '\p{Han}' "holds Chinese text" "${ir[0]}" "${ac[0]}"
+refuse F "Troubleshooting" "holds the English text" "${ir[1]}" "${ac[1]}"
 
 echo "${failures} failed"
 [ "${failures}" -eq 0 ]
