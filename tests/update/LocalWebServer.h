@@ -21,6 +21,15 @@ public:
         juce::String contentType = "application/json";
         int delayMs = 0;               // before the headers go out
         juce::int64 claimedLength = -1; // a Content-Length other than the body's (a cut-off download)
+        juce::String location;         // a "Location" header (with a redirect status)
+
+        // After the body, `streamBytes` bytes of filler without a Content-Length
+        // (unless one is claimed), `chunkBytes` at a time with `pauseMs` between
+        // chunks: a reply that does not end, or that trickles. The server stops
+        // when the client hangs up, when all is sent, or when it is destroyed.
+        juce::int64 streamBytes = 0;
+        int chunkBytes = 65536;
+        int pauseMs = 0;
     };
 
     LocalWebServer();
@@ -39,13 +48,28 @@ public:
     // The request targets received so far, in order.
     std::vector<juce::String> requests() const;
 
+    // The body bytes sent in the last answer to `target` (or -1 when it was
+    // never asked for; a client that hangs up stops the count), and whether
+    // that answer has ended.
+    juce::int64 bytesSent (const juce::String& target) const;
+    bool answerEnded (const juce::String& target) const;
+    // Waits until the last answer to `target` has ended (the client hung up or all was sent).
+    bool waitForAnswerEnd (const juce::String& target, int timeoutMs) const;
+
+    // "http://HOST:PORT" for another name of this machine.
+    juce::String baseAs (const juce::String& host) const;
+
 private:
     void run() override;
     void answer (juce::StreamingSocket& client);
+    bool sendBody (juce::StreamingSocket& client, const juce::String& target, const Response& response);
+    bool sendCounted (juce::StreamingSocket& client, const juce::String& target, const void* data, int size);
 
     juce::StreamingSocket listener;
     int port = 0;
     mutable std::mutex lock;
     std::map<juce::String, Response> routes;
     std::vector<juce::String> received;
+    struct Answer { juce::int64 sent = 0; bool ended = false; };
+    std::map<juce::String, Answer> answers;
 };
