@@ -50,18 +50,33 @@ juce::String LocalWebServer::baseAs (const juce::String& host) const
     return "http://" + host + ":" + juce::String (port);
 }
 
+std::vector<LocalWebServer::Answer> LocalWebServer::answers() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return answered;
+}
+
+const LocalWebServer::Answer* LocalWebServer::lastAnswerTo (const juce::String& target) const
+{
+    for (auto a = answered.rbegin(); a != answered.rend(); ++a)
+        if (a->target == target)
+            return &*a;
+
+    return nullptr;
+}
+
 juce::int64 LocalWebServer::bytesSent (const juce::String& target) const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    const auto found = answers.find (target);
-    return found == answers.end() ? -1 : found->second.sent;
+    const auto* a = lastAnswerTo (target);
+    return a == nullptr ? -1 : a->sent;
 }
 
 bool LocalWebServer::answerEnded (const juce::String& target) const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    const auto found = answers.find (target);
-    return found != answers.end() && found->second.ended;
+    const auto* a = lastAnswerTo (target);
+    return a != nullptr && a->ended;
 }
 
 bool LocalWebServer::waitForAnswerEnd (const juce::String& target, int timeoutMs) const
@@ -105,7 +120,12 @@ void LocalWebServer::serveBytes (const juce::String& target, const juce::MemoryB
 std::vector<juce::String> LocalWebServer::requests() const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    return received;
+    std::vector<juce::String> targets;
+
+    for (const auto& a : answered)
+        targets.push_back (a.target);
+
+    return targets;
 }
 
 void LocalWebServer::run()
@@ -148,10 +168,12 @@ void LocalWebServer::answer (juce::StreamingSocket& client)
     response.contentType = "text/html";
     response.body.append ("<html>not here</html>", 21);
 
+    size_t index = 0;
+
     {
         const std::lock_guard<std::mutex> guard (lock);
-        received.push_back (target);
-        answers[target] = {};
+        index = answered.size();
+        answered.push_back ({ target });
 
         if (auto found = routes.find (target); found != routes.end())
             response = found->second;
@@ -174,13 +196,13 @@ void LocalWebServer::answer (juce::StreamingSocket& client)
     head << "Connection: close\r\n\r\n";
 
     if (client.write (head.toRawUTF8(), (int) head.getNumBytesAsUTF8()) >= 0)
-        sendBody (client, target, response);
+        sendBody (client, index, response);
 
     const std::lock_guard<std::mutex> guard (lock);
-    answers[target].ended = true;
+    answered[index].ended = true;
 }
 
-bool LocalWebServer::sendCounted (juce::StreamingSocket& client, const juce::String& target, const void* data, int size)
+bool LocalWebServer::sendCounted (juce::StreamingSocket& client, size_t answer, const void* data, int size)
 {
     // A send may take part of a large chunk; a client that hung up takes nothing.
     for (int done = 0; done < size;)
@@ -203,15 +225,15 @@ bool LocalWebServer::sendCounted (juce::StreamingSocket& client, const juce::Str
 
         done += sent;
         const std::lock_guard<std::mutex> guard (lock);
-        answers[target].sent += sent;
+        answered[answer].sent += sent;
     }
 
     return true;
 }
 
-bool LocalWebServer::sendBody (juce::StreamingSocket& client, const juce::String& target, const Response& response)
+bool LocalWebServer::sendBody (juce::StreamingSocket& client, size_t answer, const Response& response)
 {
-    if (response.body.getSize() > 0 && ! sendCounted (client, target, response.body.getData(), (int) response.body.getSize()))
+    if (response.body.getSize() > 0 && ! sendCounted (client, answer, response.body.getData(), (int) response.body.getSize()))
         return false;
 
     // Blanks: a JSON reply stays valid text however much of it is read.
@@ -225,7 +247,7 @@ bool LocalWebServer::sendBody (juce::StreamingSocket& client, const juce::String
 
         const auto size = (int) juce::jmin<juce::int64> (left, (juce::int64) filler.getSize());
 
-        if (! sendCounted (client, target, filler.getData(), size))
+        if (! sendCounted (client, answer, filler.getData(), size))
             return false;
 
         left -= size;

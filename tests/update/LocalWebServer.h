@@ -48,9 +48,17 @@ public:
     // The request targets received so far, in order.
     std::vector<juce::String> requests() const;
 
-    // The body bytes sent in the last answer to `target` (or -1 when it was
-    // never asked for; a client that hangs up stops the count), and whether
-    // that answer has ended.
+    // One answer per request, in order: its body bytes sent (a client that
+    // hangs up stops the count) and whether it has ended.
+    struct Answer
+    {
+        juce::String target;
+        juce::int64 sent = 0;
+        bool ended = false;
+    };
+    std::vector<Answer> answers() const;
+
+    // The same of the last answer to `target` (-1 and false when it was never asked for).
     juce::int64 bytesSent (const juce::String& target) const;
     bool answerEnded (const juce::String& target) const;
     // Waits until the last answer to `target` has ended (the client hung up or all was sent).
@@ -62,14 +70,13 @@ public:
 private:
     void run() override;
     void answer (juce::StreamingSocket& client);
-    bool sendBody (juce::StreamingSocket& client, const juce::String& target, const Response& response);
-    bool sendCounted (juce::StreamingSocket& client, const juce::String& target, const void* data, int size);
+    bool sendBody (juce::StreamingSocket& client, size_t answer, const Response& response);
+    bool sendCounted (juce::StreamingSocket& client, size_t answer, const void* data, int size);
+    const Answer* lastAnswerTo (const juce::String& target) const; // with `lock` held
 
     juce::StreamingSocket listener;
     int port = 0;
     mutable std::mutex lock;
     std::map<juce::String, Response> routes;
-    std::vector<juce::String> received;
-    struct Answer { juce::int64 sent = 0; bool ended = false; };
-    std::map<juce::String, Answer> answers;
+    std::vector<Answer> answered;
 };
