@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // The editor's controller and the only content of the main window (1000 x 700).
 //
@@ -323,6 +324,7 @@ private:
     RenameDlg renameDlg;
     LauncherDlg launcherDlg;
     std::unique_ptr<CJsonWork> versionCheck;
+    std::vector<std::unique_ptr<CJsonWork>> earlierChecks; // still running beside a newer one
     FirmwareInfo latestFirmware;
     SoftwareInfo latestApp;
     bool firmwareDialogShowing = false;

@@ -5,6 +5,8 @@
 #include <FirmwareUpdateDlg.h>
 #include <ModalDialog.h>
 
+#include <algorithm>
+
 // The firmware update dialog and the update check.
 
 bool MainComponent::handleUpdateAction (const juce::String& componentId)
@@ -60,7 +62,16 @@ void MainComponent::checkForUpdates()
     auto check = std::make_unique<CJsonWork> (deviceType, AppInfo::programVersion,
                                               &MainComponent::updateCheckCallback, this);
 
-    // The previous check is destroyed first; its destruction waits for its request.
+    // A check still running goes on beside the new one and tells its own
+    // result: nothing waits for a slow server. Ended ones are let go; the rest
+    // end with the editor, which cancels them.
+    earlierChecks.erase (std::remove_if (earlierChecks.begin(), earlierChecks.end(),
+                                         [] (const auto& c) { return ! c->isThreadRunning(); }),
+                         earlierChecks.end());
+
+    if (versionCheck != nullptr && versionCheck->isThreadRunning())
+        earlierChecks.push_back (std::move (versionCheck));
+
     versionCheck = std::move (check);
     versionCheck->startThread();
 }

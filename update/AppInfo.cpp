@@ -82,6 +82,20 @@ namespace
         return a.scheme == "https" || isLoopback (a.host);
     }
 
+    bool isSafeOnHosts (const juce::String& url, const juce::StringArray& hosts)
+    {
+        const auto address = splitAddress (url);
+
+        if (! address || ! isSafeTransport (*address))
+            return false;
+
+        for (const auto& h : hosts)
+            if (h.equalsIgnoreCase (address->host))
+                return true;
+
+        return false;
+    }
+
     juce::String textOf (JsonValue& value)
     {
         std::string text;
@@ -194,20 +208,17 @@ namespace AppInfo
 
     bool isAllowedDownload (const juce::String& url, const ServiceSettings& settings)
     {
-        const auto address = splitAddress (url);
-
-        if (! address || ! isSafeTransport (*address))
-            return false;
-
         juce::StringArray hosts (settings.downloadHosts);
 
         if (auto service = splitAddress (settings.appInfoBase))
             hosts.add (service->host);
 
-        for (const auto& h : hosts)
-            if (h.equalsIgnoreCase (address->host))
-                return true;
+        return isSafeOnHosts (url, hosts);
+    }
 
-        return false;
+    bool isServiceAddress (const juce::String& url, const ServiceSettings& settings)
+    {
+        const auto service = splitAddress (settings.appInfoBase);
+        return service && isSafeOnHosts (url, juce::StringArray (service->host));
     }
 }

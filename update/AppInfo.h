@@ -69,4 +69,8 @@ namespace AppInfo
     // loopback address) on the app-info host or one of the download hosts, with
     // no user part and no blank, control character or backslash.
     bool isAllowedDownload (const juce::String& url, const ServiceSettings& settings);
+
+    // An address the version request may be redirected to: HTTPS (plain HTTP
+    // only to a loopback address) on the app-info host itself.
+    bool isServiceAddress (const juce::String& url, const ServiceSettings& settings);
 }

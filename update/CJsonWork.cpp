@@ -3,16 +3,27 @@
 #include <AppUtility.h>
 
 std::atomic<int> CJsonWork::connectionTimeoutMs { CJsonWork::defaultConnectionTimeoutMs };
+std::atomic<int> CJsonWork::replyTimeoutMs { CJsonWork::defaultReplyTimeoutMs };
 
 CJsonWork::CJsonWork (DeviceType type, const juce::String& version, AppInfoCallback cb, void* ctx)
     : juce::Thread ("JSon"), deviceType (type), versionToMatch (version), callback (cb), context (ctx)
 {
+    addListener (this);
 }
 
 CJsonWork::~CJsonWork()
 {
-    // The request is not interrupted: the callback of a running check still comes.
+    // The exit signal ends a running request at once, so this wait is short.
     stopThread (-1);
+    removeListener (this);
+}
+
+void CJsonWork::exitSignalSent()
+{
+    const std::lock_guard<std::mutex> guard (requestLock);
+
+    if (runningRequest != nullptr)
+        runningRequest->cancel();
 }
 
 juce::String CJsonWork::getResponseText() const
@@ -23,34 +34,45 @@ juce::String CJsonWork::getResponseText() const
 
 bool CJsonWork::requestAppInfo()
 {
-    const auto address = AppInfo::requestAddress (deviceType, ServiceSettings::current());
+    const auto settings = ServiceSettings::current();
+    const auto address = AppInfo::requestAddress (deviceType, settings);
 
     if (address.isEmpty())
         return false;
 
-    int status = 0;
-    juce::StringPairArray headers;
-    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                             .withConnectionTimeoutMs (connectionTimeoutMs.load())
-                             .withNumRedirectsToFollow (maxRedirects)
-                             .withResponseHeaders (&headers)
-                             .withStatusCode (&status);
+    BoundedRequest::Limits limits;
+    limits.maxBytes = maxReplyBytes;
+    limits.connectionTimeoutMs = connectionTimeoutMs.load();
+    limits.overallTimeoutMs = replyTimeoutMs.load();
+    limits.maxRedirects = maxRedirects;
 
-    // Without parsing: the query keeps its slashes as written.
-    auto stream = juce::URL::createWithoutParsing (address).createInputStream (options);
+    // A redirect may lead only where the request itself may go.
+    BoundedRequest request ([settings] (const juce::String& url) { return AppInfo::isServiceAddress (url, settings); },
+                            limits);
+    {
+        const std::lock_guard<std::mutex> guard (requestLock);
 
-    if (stream == nullptr)
-        return false;
+        if (threadShouldExit())
+            return false;
 
-    const auto text = stream->readEntireStreamAsString();
-    stream = nullptr;
+        runningRequest = &request;
+    }
+
+    juce::MemoryOutputStream body;
+    const auto result = request.fetch (address, body);
+
+    {
+        const std::lock_guard<std::mutex> guard (requestLock);
+        runningRequest = nullptr;
+    }
 
     {
         const juce::ScopedLock lock (responseLock);
-        responseText = text;
+        responseText = body.toUTF8();
     }
 
-    return status != 0;
+    // Any status counts (an error page is read like any reply), but only a reply read whole.
+    return result.outcome == BoundedRequest::Outcome::complete && result.status != 0;
 }
 
 void CJsonWork::run()
@@ -72,6 +94,7 @@ void CJsonWork::run()
         }
     }
 
-    if (callback != nullptr)
+    // A check its owner ended has nobody to tell.
+    if (callback != nullptr && ! threadShouldExit())
         callback (records.newestFirmware, records.newestApp, records.currentApp, ok, context);
 }

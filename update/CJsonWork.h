@@ -1,19 +1,27 @@
 #pragma once
 
 #include "AppInfo.h"
+#include "BoundedRequest.h"
 
 #include <DeviceType.h>
 
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <mutex>
 
 // Asks the app-info service once for the published app and firmware versions
 // of the pedal's model, stores the firmware window of the matching app record
 // in "Config.xml" and hands the records to its callback, on its own thread
 // ("JSon") and without the message-manager lock. It can be started again once
-// a run has ended; destroying it waits for a running request.
-class CJsonWork : public juce::Thread
+// a run has ended.
+//
+// The reply is read within bounds (maxReplyBytes, the overall time-out, checked
+// redirects); a reply beyond them is a failed check. Telling the thread to exit
+// (stopThread, destruction) ends a running request at once, and a check ended
+// that way calls no callback: nobody waits on a stuck server.
+class CJsonWork : public juce::Thread,
+                  private juce::Thread::Listener
 {
 public:
     CJsonWork (DeviceType type, const juce::String& versionToMatch, AppInfoCallback callback, void* context);
@@ -31,14 +39,24 @@ public:
     static constexpr int defaultConnectionTimeoutMs = 10000;
     static std::atomic<int> connectionTimeoutMs;
     static constexpr int maxRedirects = 5;
+    // Far more than any reply of the service (a few records per model).
+    static constexpr juce::int64 maxReplyBytes = 64 * 1024;
+    // The longest a whole request may take, connection, redirects and reply
+    // together; tests make it short.
+    static constexpr int defaultReplyTimeoutMs = 30000;
+    static std::atomic<int> replyTimeoutMs;
 
 private:
+    void exitSignalSent() override;
+
     DeviceType deviceType;
     juce::String responseText;
     juce::String versionToMatch;
     AppInfoCallback callback;
     void* context;
     juce::CriticalSection responseLock;
+    std::mutex requestLock;
+    BoundedRequest* runningRequest = nullptr; // guarded by requestLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CJsonWork)
 };

@@ -16,6 +16,9 @@ namespace FirmwarePackage
 {
     constexpr juce::int64 maxUnpackedBytes = 16 * 1024 * 1024;
     constexpr int maxEntries = 256;
+    // The largest package that is downloaded: a package holds no more than it
+    // unpacks to, stored entries included, plus its headers and directory.
+    constexpr juce::int64 maxPackageBytes = maxUnpackedBytes + 1024 * 1024;
     // The longest entry name, and the longest part of one, a package may hold.
     constexpr size_t maxEntryNameBytes = 1024;
     constexpr size_t maxNamePartBytes = 255;

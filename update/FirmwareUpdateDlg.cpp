@@ -23,6 +23,16 @@ namespace
     {
         return juce::File (packagePath + ".download");
     }
+
+    // No overall time-out: the user sees the download's progress and can close the dialog.
+    BoundedRequest::Limits packageDownloadLimits()
+    {
+        BoundedRequest::Limits limits;
+        limits.maxBytes = FirmwarePackage::maxPackageBytes;
+        limits.connectionTimeoutMs = CJsonWork::connectionTimeoutMs.load();
+        limits.maxRedirects = CJsonWork::maxRedirects;
+        return limits;
+    }
 }
 
 FirmwareUpdateDlg::FirmwareUpdateDlg (DeviceType type, std::atomic<bool>* running, TransferObserver transferObserver)
@@ -63,8 +73,9 @@ FirmwareUpdateDlg::FirmwareUpdateDlg (DeviceType type, std::atomic<bool>* runnin
 
 FirmwareUpdateDlg::~FirmwareUpdateDlg()
 {
-    // A running check and its callback finish; a running download is cancelled;
-    // a running transfer finishes (the pedal must not be left half flashed).
+    // A running check is ended without its callback; a running download is
+    // cancelled and its file removed; a running transfer finishes (the pedal
+    // must not be left half flashed).
     versionCheck.stopThread (-1);
     downloadTask = nullptr;
     transferThread.stopThread (-1);
@@ -196,8 +207,9 @@ void FirmwareUpdateDlg::handleAppInfo (const FirmwareInfo& newestFirmware, const
     downloadTask = nullptr;
 
     // Into a file of its own: the package's name is taken only by a whole download.
-    downloadTask = juce::URL::createWithoutParsing (newestFirmware.fileUrl)
-                       .downloadToFile (downloadFileFor (path), juce::URL::DownloadTaskOptions().withListener (this));
+    downloadTask = FirmwareDownload::start (newestFirmware.fileUrl, downloadFileFor (path),
+                                           [settings] (const juce::String& url) { return AppInfo::isAllowedDownload (url, settings); },
+                                           packageDownloadLimits(), this);
 
     if (downloadTask == nullptr)
         postCommandMessage (downloadNotStarted);
@@ -267,7 +279,7 @@ void FirmwareUpdateDlg::downloadHasEnded()
     {
         download.deleteFile();
         setWorking (false);
-        showFailure ("Failed", "Json_err");
+        showFailure ("Failed", downloadTask != nullptr && downloadTask->wasTooLarge() ? "Firmware_package_too_large" : "Json_err");
         return;
     }
 

@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "CJsonWork.h"
+#include "FirmwareDownload.h"
 
 #include <BootLoaderFrames.h>
 #include <DeviceType.h>
@@ -123,7 +124,7 @@ private:
     TransferObserver observer;
     juce::int64 imageSize = 0;
     std::unique_ptr<std::uint8_t[]> imagePayload;
-    std::unique_ptr<juce::URL::DownloadTask> downloadTask;
+    std::unique_ptr<FirmwareDownload> downloadTask;
     std::unique_ptr<juce::FileChooser> chooser;
     bool awaitingTransferResult = false; // from the transfer's start until its result is handled
     // The download's outcome, from the download's thread.

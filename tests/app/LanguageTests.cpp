@@ -38,6 +38,9 @@ namespace
         { "Pres Gain", "Pres Gain", u8"临场度增益" },
         // The program's own failure boxes: headings, and reasons after a file name.
         { "Not imported", "Not imported", u8"未能导入" },
+        { "Firmware_package_too_large",
+          "The firmware package is larger than a firmware package can be. The download was stopped and its file removed.",
+          u8"固件包的数据量过多，下载已取消，文件已删除。" },
         { "Not exported", "Not exported", u8"未能导出" },
         { "Not replaced", "Not replaced", u8"未能替换" },
         { "Not restored", "Not restored", u8"未能恢复" },
@@ -139,8 +142,8 @@ namespace
     };
 
     const ShippedFile shippedFiles[] = {
-        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n", 111 },
-        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n", 117 },
+        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n", 112 },
+        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n", 118 },
     };
 }
 

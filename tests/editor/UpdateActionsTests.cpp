@@ -287,3 +287,32 @@ TEST_F (UpdateCheck, ASecondCheckReplacesTheFirst)
     EXPECT_EQ (boxes.messages(), std::vector<juce::String> (2, TRANS ("fm need to update")));
     EXPECT_EQ (server.requests().size(), 2u);
 }
+
+// A server that keeps a reply coming for a long time, each piece fast enough to
+// keep the connection alive: neither a second check nor quitting waits for it.
+TEST_F (UpdateCheck, NeitherASecondCheckNorQuittingWaitsForAStuckReply)
+{
+    LocalWebServer::Response stuck;
+    stuck.body = textBytes (R"({"data":{"software":[)");
+    stuck.streamBytes = 40 * 1024; // 20 seconds
+    stuck.chunkBytes = 200;
+    stuck.pauseMs = 100;
+    server.serve (appInfoPathIr, stuck);
+    const auto whole = (juce::int64) stuck.body.getSize() + stuck.streamBytes;
+
+    BoxAnswerer boxes;
+    menu (*f.editor, ControlIds::checkUpdate);
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return server.bytesSent (appInfoPathIr) > 0; }, 10000));
+
+    // The second check starts while the first reply is still coming.
+    menu (*f.editor, ControlIds::checkUpdate);
+    ASSERT_FALSE (server.answers().empty());
+    EXPECT_FALSE (server.answers()[0].ended);
+
+    // Quitting ends both requests instead of reading them out, and tells nobody.
+    f.editor = nullptr;
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return ! server.answers().empty() && server.answers()[0].ended; }, 15000));
+    EXPECT_LT (server.answers()[0].sent, whole);
+    runMessageLoopFor (50);
+    EXPECT_TRUE (boxes.shown.empty());
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
@@ -294,4 +295,178 @@ TEST_F (VersionCheck, FailedRequestsGiveEmptyRecords)
 
     EXPECT_EQ (server.requests().size(), before);
     EXPECT_EQ (irWindow(), std::make_pair (juce::String ("1.0"), juce::String ("2.0")));
+}
+
+TEST (AppInfoRequest, TheRequestIsRedirectedOnlyToTheServiceHostOverASafeTransport)
+{
+    const auto settings = settingsWith ("https://appinfo.example.com", { "cdn.example.net" });
+    struct Case { const char* url; bool allowed; };
+    const Case cases[] = {
+        { "https://appinfo.example.com/app-info/public/index.php?s=/getProductByID/1", true },
+        { "https://APPINFO.example.com:8443/elsewhere", true },
+        { "http://appinfo.example.com/app-info/public/index.php", false }, // plain HTTP
+        { "https://cdn.example.net/app-info", false },                     // a download host only
+        { "https://evil.example.org/app-info", false },
+        { "https://appinfo.example.com@evil.example.org/", false },
+        { "", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (AppInfo::isServiceAddress (c.url, settings), c.allowed) << c.url;
+}
+
+//==============================================================================
+// A check run by hand, so that its reply text can be looked at.
+class HostileService : public VersionCheck
+{
+protected:
+    void TearDown() override
+    {
+        CJsonWork::replyTimeoutMs = CJsonWork::defaultReplyTimeoutMs;
+        VersionCheck::TearDown();
+    }
+
+    static juce::String target (const juce::String& path) { return juce::String (appInfoPathIr) + path; }
+
+    static bool waitUntil (const std::function<bool()>& done, int timeoutMs = 10000)
+    {
+        for (auto waited = 0; ! done(); waited += 5)
+        {
+            if (waited > timeoutMs)
+                return false;
+
+            juce::Thread::sleep (5);
+        }
+
+        return true;
+    }
+};
+
+TEST_F (HostileService, AReplyIsReadOnlyUpToItsBoundAndItsTime)
+{
+    struct Case
+    {
+        const char* what;
+        juce::int64 streamBytes;
+        int chunkBytes, pauseMs, replyTimeoutMs;
+    };
+    const Case cases[] = {
+        // Stopped by its size: the time-out is far away.
+        { "an endless reply", 32 * 1024 * 1024, 65536, 0, CJsonWork::defaultReplyTimeoutMs },
+        // Stopped by the time-out: neither ever reaches the size bound.
+        { "a byte a second", 60, 1, 1000, 1000 },
+        { "a trickle fast enough for any low-speed cut", 40 * 1024, 200, 100, 1000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        LocalWebServer::Response reply;
+        reply.body = textBytes (R"({"data":{"software":[)");
+        reply.streamBytes = c.streamBytes;
+        reply.chunkBytes = c.chunkBytes;
+        reply.pauseMs = c.pauseMs;
+        server.serve (appInfoPathIr, reply);
+        CJsonWork::replyTimeoutMs = c.replyTimeoutMs;
+
+        CheckResult result;
+        CJsonWork work (DeviceTypes::IrPedal, AppInfo::programVersion, &CheckResult::callback, &result);
+        work.startThread();
+
+        ASSERT_TRUE (result.wait (15000)) << c.what;
+        EXPECT_FALSE (result.ok) << c.what;
+        EXPECT_TRUE (result.records.newestFirmware.version.isEmpty()) << c.what;
+        EXPECT_LE ((juce::int64) work.getResponseText().getNumBytesAsUTF8(), CJsonWork::maxReplyBytes) << c.what;
+
+        // The program hung up before the server was through.
+        ASSERT_TRUE (server.waitForAnswerEnd (appInfoPathIr, 15000)) << c.what;
+        EXPECT_LT (server.bytesSent (appInfoPathIr), (juce::int64) reply.body.getSize() + c.streamBytes) << c.what;
+        EXPECT_EQ (irWindow(), std::make_pair (juce::String ("1.0"), juce::String ("2.0"))) << c.what;
+    }
+}
+
+TEST_F (HostileService, EndingACheckDoesNotWaitForAStuckReply)
+{
+    // A reply that would take 20 seconds, each piece fast enough to keep a connection alive.
+    LocalWebServer::Response reply;
+    reply.body = textBytes (R"({"data":{"software":[)");
+    reply.streamBytes = 40 * 1024;
+    reply.chunkBytes = 200;
+    reply.pauseMs = 100;
+    server.serve (appInfoPathIr, reply);
+
+    CheckResult result;
+    {
+        CJsonWork work (DeviceTypes::IrPedal, AppInfo::programVersion, &CheckResult::callback, &result);
+        work.startThread();
+        ASSERT_TRUE (waitUntil ([this] { return server.bytesSent (appInfoPathIr) > 0; }));
+        // Destroying the check (quitting, or a second "Check Update") returns at once ...
+    }
+
+    // ... without telling anyone about a check nobody waits for,
+    EXPECT_FALSE (result.called);
+
+    // ... and the request was ended, not left to run out.
+    ASSERT_TRUE (server.waitForAnswerEnd (appInfoPathIr, 15000));
+    EXPECT_LT (server.bytesSent (appInfoPathIr), (juce::int64) reply.body.getSize() + reply.streamBytes);
+}
+
+TEST_F (HostileService, RedirectsAreFollowedOnlyToTheServiceHost)
+{
+    const auto movedTarget = target ("&moved");
+    server.serveText (movedTarget, exampleReply());
+
+    const auto redirect = [this] (const juce::String& from, const juce::String& to)
+    {
+        LocalWebServer::Response r;
+        r.status = 302;
+        r.location = to;
+        r.contentType = "text/html";
+        server.serve (from, r);
+    };
+
+    // A chain of `hops` redirects on the service host, the last to `finalBase`.
+    const auto chain = [&] (int hops, const juce::String& finalBase)
+    {
+        juce::String from = appInfoPathIr;
+
+        for (int i = 1; i < hops; ++i)
+        {
+            const auto next = target ("&hop" + juce::String (i));
+            redirect (from, server.base() + next);
+            from = next;
+        }
+
+        redirect (from, finalBase + movedTarget);
+    };
+
+    struct Case
+    {
+        const char* what;
+        int hops;
+        juce::String finalBase;
+        bool followed;
+    };
+    const Case cases[] = {
+        { "to the service host", 1, server.base(), true },
+        { "to the service host by a path alone", 1, {}, true },
+        { "as many hops as allowed", CJsonWork::maxRedirects, server.base(), true },
+        { "to another host", 1, server.baseAs ("localhost"), false },
+        { "to another host after some hops", 3, server.baseAs ("localhost"), false },
+        { "one hop too many", CJsonWork::maxRedirects + 1, server.base(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        chain (c.hops, c.finalBase);
+        const auto before = server.requests().size();
+
+        CheckResult result;
+        ASSERT_TRUE (check (DeviceTypes::IrPedal, AppInfo::programVersion, result)) << c.what;
+        EXPECT_EQ (result.ok, c.followed) << c.what;
+        EXPECT_EQ (result.records.newestFirmware.version, juce::String (c.followed ? "1.3" : "")) << c.what;
+
+        const auto requests = server.requests();
+        const auto reached = std::find (requests.begin() + (long) before, requests.end(), movedTarget) != requests.end();
+        EXPECT_EQ (reached, c.followed) << c.what;
+    }
 }

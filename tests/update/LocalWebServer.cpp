@@ -11,6 +11,9 @@ namespace
         switch (status)
         {
             case 200: return "OK";
+            case 301: return "Moved Permanently";
+            case 302: return "Found";
+            case 307: return "Temporary Redirect";
             case 404: return "Not Found";
             case 500: return "Internal Server Error";
             default:  return "Status";
@@ -39,7 +42,56 @@ LocalWebServer::~LocalWebServer()
 
 juce::String LocalWebServer::base() const
 {
-    return "http://127.0.0.1:" + juce::String (port);
+    return baseAs ("127.0.0.1");
+}
+
+juce::String LocalWebServer::baseAs (const juce::String& host) const
+{
+    return "http://" + host + ":" + juce::String (port);
+}
+
+std::vector<LocalWebServer::Answer> LocalWebServer::answers() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return answered;
+}
+
+const LocalWebServer::Answer* LocalWebServer::lastAnswerTo (const juce::String& target) const
+{
+    for (auto a = answered.rbegin(); a != answered.rend(); ++a)
+        if (a->target == target)
+            return &*a;
+
+    return nullptr;
+}
+
+juce::int64 LocalWebServer::bytesSent (const juce::String& target) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto* a = lastAnswerTo (target);
+    return a == nullptr ? -1 : a->sent;
+}
+
+bool LocalWebServer::answerEnded (const juce::String& target) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto* a = lastAnswerTo (target);
+    return a != nullptr && a->ended;
+}
+
+bool LocalWebServer::waitForAnswerEnd (const juce::String& target, int timeoutMs) const
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! answerEnded (target))
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        juce::Thread::sleep (5);
+    }
+
+    return true;
 }
 
 void LocalWebServer::serve (const juce::String& target, Response response)
@@ -68,7 +120,12 @@ void LocalWebServer::serveBytes (const juce::String& target, const juce::MemoryB
 std::vector<juce::String> LocalWebServer::requests() const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    return received;
+    std::vector<juce::String> targets;
+
+    for (const auto& a : answered)
+        targets.push_back (a.target);
+
+    return targets;
 }
 
 void LocalWebServer::run()
@@ -111,9 +168,12 @@ void LocalWebServer::answer (juce::StreamingSocket& client)
     response.contentType = "text/html";
     response.body.append ("<html>not here</html>", 21);
 
+    size_t index = 0;
+
     {
         const std::lock_guard<std::mutex> guard (lock);
-        received.push_back (target);
+        index = answered.size();
+        answered.push_back ({ target });
 
         if (auto found = routes.find (target); found != routes.end())
             response = found->second;
@@ -122,14 +182,76 @@ void LocalWebServer::answer (juce::StreamingSocket& client)
     if (response.delayMs > 0)
         juce::Thread::sleep (response.delayMs);
 
+    const auto streamed = response.streamBytes > 0 && response.claimedLength < 0;
     const auto length = response.claimedLength >= 0 ? response.claimedLength : (juce::int64) response.body.getSize();
-    const auto head = "HTTP/1.1 " + juce::String (response.status) + " " + reasonFor (response.status) + "\r\n"
-                    + "Content-Type: " + response.contentType + "\r\n"
-                    + "Content-Length: " + juce::String (length) + "\r\n"
-                    + "Connection: close\r\n\r\n";
+    auto head = "HTTP/1.1 " + juce::String (response.status) + " " + reasonFor (response.status) + "\r\n"
+              + "Content-Type: " + response.contentType + "\r\n";
 
-    client.write (head.toRawUTF8(), (int) head.getNumBytesAsUTF8());
+    if (! streamed)
+        head << "Content-Length: " << juce::String (length) << "\r\n";
 
-    if (response.body.getSize() > 0)
-        client.write (response.body.getData(), (int) response.body.getSize());
+    if (response.location.isNotEmpty())
+        head << "Location: " << response.location << "\r\n";
+
+    head << "Connection: close\r\n\r\n";
+
+    if (client.write (head.toRawUTF8(), (int) head.getNumBytesAsUTF8()) >= 0)
+        sendBody (client, index, response);
+
+    const std::lock_guard<std::mutex> guard (lock);
+    answered[index].ended = true;
+}
+
+bool LocalWebServer::sendCounted (juce::StreamingSocket& client, size_t answer, const void* data, int size)
+{
+    // A send may take part of a large chunk; a client that hung up takes nothing.
+    for (int done = 0; done < size;)
+    {
+        if (threadShouldExit())
+            return false;
+
+        const auto ready = client.waitUntilReady (false, 100);
+
+        if (ready < 0)
+            return false;
+
+        if (ready == 0)
+            continue;
+
+        const auto sent = client.write (juce::addBytesToPointer (data, done), size - done);
+
+        if (sent <= 0)
+            return false;
+
+        done += sent;
+        const std::lock_guard<std::mutex> guard (lock);
+        answered[answer].sent += sent;
+    }
+
+    return true;
+}
+
+bool LocalWebServer::sendBody (juce::StreamingSocket& client, size_t answer, const Response& response)
+{
+    if (response.body.getSize() > 0 && ! sendCounted (client, answer, response.body.getData(), (int) response.body.getSize()))
+        return false;
+
+    // Blanks: a JSON reply stays valid text however much of it is read.
+    juce::MemoryBlock filler ((size_t) juce::jmax (1, response.chunkBytes));
+    filler.fillWith (' ');
+
+    for (juce::int64 left = response.streamBytes; left > 0 && ! threadShouldExit();)
+    {
+        if (response.pauseMs > 0)
+            juce::Thread::sleep (response.pauseMs);
+
+        const auto size = (int) juce::jmin<juce::int64> (left, (juce::int64) filler.getSize());
+
+        if (! sendCounted (client, answer, filler.getData(), size))
+            return false;
+
+        left -= size;
+    }
+
+    return true;
 }

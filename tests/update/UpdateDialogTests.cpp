@@ -4,6 +4,8 @@
 #include <PedalCodes.h>
 #include <ScreenshotReference.h>
 
+#include <algorithm>
+
 using namespace UpdateTestSupport;
 
 namespace
@@ -285,6 +287,134 @@ TEST_F (PackageDownload, AnUnreachableServiceIsAFailedCheck)
     EXPECT_EQ (boxes.shown[0].message, TRANS ("Json_err"));
     EXPECT_TRUE (idle());
     EXPECT_TRUE (d.getDownloadBar().isVisible());
+}
+
+TEST_F (PackageDownload, RedirectsAreFollowedOnlyWhereThePackageItselfMayComeFrom)
+{
+    plug (false, false);
+    const auto image = sim::makeFirmwareImage (false, 1, 3, 600);
+    server.serveBytes ("/moved/IR_1.3.zip", zipOf ({ { "fw/IR_1.3.bin", bytesOf (image) } }));
+
+    struct Case
+    {
+        const char* what;
+        juce::String downloadHosts, location;
+        bool followed;
+    };
+    const Case cases[] = {
+        { "to an allowed host", "localhost", server.baseAs ("localhost") + "/moved/IR_1.3.zip", true },
+        { "to another host", "", server.baseAs ("localhost") + "/moved/IR_1.3.zip", false },
+        // "127.1" names this machine, but the rule does not take it for a
+        // loopback address: plain HTTP to it is refused as to any host.
+        { "to plain HTTP on an allowed host", "127.1", server.baseAs ("127.1") + "/moved/IR_1.3.zip", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        writeServices (program(), server.base(), c.downloadHosts);
+        serveNewestFirmware ("1.3", packageUrl());
+        LocalWebServer::Response moved;
+        moved.status = 302;
+        moved.location = c.location;
+        moved.contentType = "text/html";
+        server.serve ("/packages/IR_1.3.zip", moved);
+        package().deleteFile();
+        transferStates.clear();
+
+        const auto before = server.requests().size();
+        auto& d = makeDialog (DeviceTypes::IrPedal);
+        BoxAnswerer boxes;
+        click (d.getDownloadButton());
+
+        if (c.followed)
+        {
+            ASSERT_TRUE (transferEnded()) << c.what;
+        }
+
+        ASSERT_TRUE (boxes.waitFor (1)) << c.what;
+        EXPECT_EQ (boxes.shown[0].message, TRANS (c.followed ? "Firmware update finish" : "Json_err")) << c.what;
+        runMessageLoopFor (20);
+        EXPECT_TRUE (idle()) << c.what;
+        EXPECT_EQ (package().existsAsFile(), c.followed) << c.what;
+        EXPECT_FALSE (program().file ("IR_firmware_1.3.zip.download").exists()) << c.what;
+
+        const auto requests = server.requests();
+        const auto reached = std::find (requests.begin() + (long) before, requests.end(), "/moved/IR_1.3.zip") != requests.end();
+        EXPECT_EQ (reached, c.followed) << c.what;
+        dialog = nullptr;
+    }
+}
+
+TEST_F (PackageDownload, APackageLargerThanAnyPackageIsStoppedAndRemoved)
+{
+    plug (false, false);
+    constexpr juce::int64 served = 64 * 1024 * 1024;
+
+    struct Case
+    {
+        const char* what;
+        bool announced; // with a Content-Length
+    };
+    const Case cases[] = {
+        { "an endless package", false },
+        { "a package that says how large it is", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        serveNewestFirmware ("1.3", packageUrl());
+        LocalWebServer::Response huge;
+        huge.contentType = "application/zip";
+        huge.streamBytes = served;
+        huge.claimedLength = c.announced ? served : -1;
+        server.serve ("/packages/IR_1.3.zip", huge);
+        package().deleteFile();
+
+        auto& d = makeDialog (DeviceTypes::IrPedal);
+        BoxAnswerer boxes;
+        click (d.getDownloadButton());
+
+        ASSERT_TRUE (boxes.waitFor (1, 30000)) << c.what;
+        EXPECT_EQ (boxes.shown[0].title, TRANS ("Failed")) << c.what;
+        EXPECT_EQ (boxes.shown[0].message, TRANS ("Firmware_package_too_large")) << c.what;
+        runMessageLoopFor (20);
+        EXPECT_TRUE (idle()) << c.what;
+        EXPECT_TRUE (transferStates.empty()) << c.what;
+        EXPECT_FALSE (package().exists()) << c.what;
+        EXPECT_FALSE (program().file ("IR_firmware_1.3.zip.download").exists()) << c.what;
+        EXPECT_FALSE (unpacked().exists()) << c.what;
+
+        // The download stopped reading at the bound: the server was not through.
+        ASSERT_TRUE (server.waitForAnswerEnd ("/packages/IR_1.3.zip", 30000)) << c.what;
+        EXPECT_LT (server.bytesSent ("/packages/IR_1.3.zip"), served) << c.what;
+        dialog = nullptr;
+    }
+}
+
+TEST_F (PackageDownload, ClosingTheDialogEndsTheDownloadAndRemovesItsFile)
+{
+    plug (false, false);
+    serveNewestFirmware ("1.3", packageUrl());
+
+    // A package that would take minutes to arrive.
+    LocalWebServer::Response slow;
+    slow.contentType = "application/zip";
+    slow.streamBytes = 1024 * 1024;
+    slow.chunkBytes = 1000;
+    slow.pauseMs = 100;
+    server.serve ("/packages/IR_1.3.zip", slow);
+
+    auto& d = makeDialog (DeviceTypes::IrPedal);
+    click (d.getDownloadButton());
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return server.bytesSent ("/packages/IR_1.3.zip") > 0; }, 10000));
+
+    dialog = nullptr;
+
+    EXPECT_FALSE (program().file ("IR_firmware_1.3.zip.download").exists());
+    EXPECT_FALSE (package().exists());
+    ASSERT_TRUE (server.waitForAnswerEnd ("/packages/IR_1.3.zip", 10000));
+    EXPECT_LT (server.bytesSent ("/packages/IR_1.3.zip"), slow.streamBytes);
+    EXPECT_TRUE (pedalUntouched());
 }
 
 namespace
