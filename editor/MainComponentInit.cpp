@@ -213,13 +213,10 @@ void MainComponent::buildPresetList()
             if (preset == currentPreset)
                 showPreset (preset);
 
-            const auto slot = presetValue (preset, slotIndex);
-
-            // A preset with no slot gets no name here.
-            if (! slot || *slot < 0)
-                continue;
-
-            names.setPresetIr (preset, *slot);
+            // Every preset keeps its own row: one with no slot gets the
+            // empty-slot name (skipping it would put the names of all later
+            // presets one row too high and lose the last row).
+            names.setPresetIr (preset, presetValue (preset, slotIndex).value_or (-1));
         }
     }
 
