@@ -343,6 +343,23 @@ void MainComponent::refreshIrFiles()
 
     sidePanel.refreshTables();
     sidePanel.refreshIrCombo();
+    showCurrentIrIfShownOneWent();
+}
+
+void MainComponent::showCurrentIrIfShownOneWent()
+{
+    const auto shown = wavInfo.getFilePath();
+
+    if (shown.isEmpty())
+        return;
+
+    for (const auto& name : IrNameList::getInstance()->getIrNames())
+        if (name != IrNameList::emptySlot && IrLibrary::irFile (driveRoot, name).getFullPathName() == shown)
+            return;
+
+    // The file on show is no longer in the library (emptied): the panel shows
+    // what the drive now holds for the current preset, as the rows do.
+    showPresetIr (currentPreset, presetValue (currentPreset, slotIndex).value_or (-1), TRANS ("Preset"));
 }
 
 void MainComponent::presetChanged()
