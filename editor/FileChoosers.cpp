@@ -42,6 +42,39 @@ namespace FileChoosers
         return chosen.getFirst();
     }
 
+    juce::File withExtension (const juce::File& file, const juce::String& extension)
+    {
+        if (file.getFileName().endsWithIgnoreCase (extension))
+            return file;
+
+        return file.getSiblingFile (file.getFileName() + extension);
+    }
+
+    std::optional<juce::File> chooseToSave (const juce::String& title, const juce::String& extension)
+    {
+        const auto chosen = choose (Mode::saveFile, title, "*" + extension);
+
+        if (! chosen)
+            return std::nullopt;
+
+        const auto file = withExtension (*chosen, extension);
+
+        if (file == *chosen || ! file.exists())
+            return file;
+
+        // The framework chooser's own words, as it asks about the name chosen.
+        const auto overwrite = juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon,
+                                                                   TRANS ("File already exists"),
+                                                                   TRANS ("There's already a file called: FLNM")
+                                                                       .replace ("FLNM", file.getFullPathName())
+                                                                       + "\n\n" + TRANS ("Are you sure you want to overwrite it?"),
+                                                                   TRANS ("Overwrite"), TRANS ("Cancel"));
+        if (! overwrite)
+            return std::nullopt;
+
+        return file;
+    }
+
     void useFrameworkChooserOnly (bool frameworkOnly)
     {
         frameworkChooserOnly = frameworkOnly;

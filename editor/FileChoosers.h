@@ -23,6 +23,17 @@ namespace FileChoosers
     // The one file or folder chosen; nothing after Cancel.
     std::optional<juce::File> choose (Mode mode, const juce::String& title, const juce::String& pattern);
 
+    // A file to write whose name ends in `extension` (".prst"): a chosen name
+    // that does not gets it added, so that the choosers that show only such
+    // files list it. The chooser asked before overwriting the name chosen; a
+    // file that only the longer name names is asked about here, with the
+    // chooser's own question. Nothing after Cancel in either.
+    std::optional<juce::File> chooseToSave (const juce::String& title, const juce::String& extension);
+
+    // The file with `extension` added to its name, unless the name already ends
+    // in it (compared without case, as the drives and choosers do).
+    juce::File withExtension (const juce::File& file, const juce::String& extension);
+
     // Where the desktop has a chooser program of its own (zenity, kdialog) the
     // framework uses it; tests answer the framework's own chooser box instead.
     void useFrameworkChooserOnly (bool frameworkOnly);

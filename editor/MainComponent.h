@@ -307,6 +307,9 @@ private:
     // re-initialisation, the factory IRs it found and the question about them.
     void dropPendingInitialisationWork();
     void refreshIrFiles();
+    // After the library changed: an IR panel showing a file that left the
+    // library shows the current preset's IR instead.
+    void showCurrentIrIfShownOneWent();
 
     // A failed initialisation: what to tell, and the state afterwards.
     bool doInitStep (int step);

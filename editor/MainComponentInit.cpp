@@ -213,13 +213,10 @@ void MainComponent::buildPresetList()
             if (preset == currentPreset)
                 showPreset (preset);
 
-            const auto slot = presetValue (preset, slotIndex);
-
-            // A preset with no slot gets no name here.
-            if (! slot || *slot < 0)
-                continue;
-
-            names.setPresetIr (preset, *slot);
+            // Every preset keeps its own row: one with no slot gets the
+            // empty-slot name (skipping it would put the names of all later
+            // presets one row too high and lose the last row).
+            names.setPresetIr (preset, presetValue (preset, slotIndex).value_or (-1));
         }
     }
 
@@ -346,6 +343,23 @@ void MainComponent::refreshIrFiles()
 
     sidePanel.refreshTables();
     sidePanel.refreshIrCombo();
+    showCurrentIrIfShownOneWent();
+}
+
+void MainComponent::showCurrentIrIfShownOneWent()
+{
+    const auto shown = wavInfo.getFilePath();
+
+    if (shown.isEmpty())
+        return;
+
+    for (const auto& name : IrNameList::getInstance()->getIrNames())
+        if (name != IrNameList::emptySlot && IrLibrary::irFile (driveRoot, name).getFullPathName() == shown)
+            return;
+
+    // The file on show is no longer in the library (emptied): the panel shows
+    // what the drive now holds for the current preset, as the rows do.
+    showPresetIr (currentPreset, presetValue (currentPreset, slotIndex).value_or (-1), TRANS ("Preset"));
 }
 
 void MainComponent::presetChanged()

@@ -26,6 +26,7 @@
 
 namespace
 {
+    constexpr const char* presetFileExtension = ".prst";
     constexpr const char* presetFilePattern = "*.prst";
 
     void showWriteFailure (const juce::String& fileName, const juce::Result& result)
@@ -241,7 +242,7 @@ void MainComponent::importPresetFile()
 
 void MainComponent::exportPresetFile()
 {
-    const auto file = FileChoosers::choose (FileChoosers::Mode::saveFile, TRANS ("Export a preset file"), presetFilePattern);
+    const auto file = FileChoosers::chooseToSave (TRANS ("Export a preset file"), presetFileExtension);
 
     if (! file)
         return;
@@ -282,7 +283,7 @@ void MainComponent::importAllPresetsFile()
 
 void MainComponent::exportAllPresetsFile()
 {
-    const auto file = FileChoosers::choose (FileChoosers::Mode::saveFile, TRANS ("Save_preset_file"), presetFilePattern);
+    const auto file = FileChoosers::chooseToSave (TRANS ("Save_preset_file"), presetFileExtension);
 
     if (! file)
         return;

@@ -94,7 +94,7 @@ void MainComponent::handleUpdateCheck (const FirmwareInfo& newestFirmware, const
     if (! ok)
     {
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, TRANS ("Failed"),
-                                                TRANS ("Json_err!"), TRANS ("OK"));
+                                                TRANS ("Json_err"), TRANS ("OK"));
         return;
     }
 

@@ -222,27 +222,11 @@ void TableComponent::cellClicked (int row, int columnId, const juce::MouseEvent&
     if (columnId != nameColumn)
         return;
 
-    // Read after the report: the main component may have changed the preset's IR.
-    const auto name = IrNameList::getInstance()->getPresetIrName (presetRow);
-
-    if (name == IrNameList::emptySlot)
-    {
-        const auto slots = IrNameList::getInstance()->getIrNames();
-        int only = -1, count = 0;
-
-        for (int slot = 0; slot < slots.size(); ++slot)
-            if (slots[slot] != IrNameList::emptySlot && ++count == 1)
-                only = slot;
-
-        // With exactly one IR in the library there is nothing to choose from.
-        if (count == 1)
-        {
-            applyIrChoice (only);
-            listBox.repaint();
-            return;
-        }
-    }
-
+    // Every click on a name offers the drop-down, with one IR in the library
+    // as with many: a click that chose the only IR by itself would take the
+    // choice from the user, and did nothing once "[EMPTY]" had been picked.
+    // (The preset's name is read in the offer, after the report: the main
+    // component may have changed the preset's IR.)
     offerIrCombo (presetRow);
 }
 

@@ -48,5 +48,11 @@ namespace ValueEditing
     {
         editor.setText (label.getText(), true);
         editor.setVisible (true);
+
+        // The keys typed next are the value's: without the focus they went to
+        // whatever had it, a button clicked before, which then took Return too.
+        // The value shown is selected, so that a typed one replaces it.
+        editor.grabKeyboardFocus();
+        editor.selectAll();
     }
 }

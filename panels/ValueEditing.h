@@ -18,6 +18,8 @@ namespace ValueEditing
                         juce::TextEditor& editor, const char* editorId,
                         juce::Rectangle<int> bounds, juce::TextEditor::Listener& listener);
 
-    // Opens the editor with the label's text; it does not take the keyboard focus.
+    // Opens the editor with the label's text, selected, and gives it the
+    // keyboard focus. Return in it sets the value; Escape and a click
+    // elsewhere leave it open as it is.
     void openEditor (const juce::Label& label, juce::TextEditor& editor);
 }

@@ -17,10 +17,15 @@ namespace
         return path.fromLastOccurrenceOf ("/", false, false).dropLastCharacters (4);
     }
 
-    // A header may claim any length: no more samples than the bytes can hold are read.
-    juce::int64 samplesHeldBy (const juce::AudioFormatReader& reader, size_t byteCount)
+    // A header may claim any length: no more frames are read than the bytes
+    // could hold at a whole byte or more per sample. A header of many channels
+    // of a few bits each would otherwise make every byte a frame of many
+    // samples (2 MiB of 15 channels at 1 bit: 120 MB of floats); so bounded,
+    // the samples never take more than four times the file's bytes.
+    juce::int64 framesHeldBy (const juce::AudioFormatReader& reader, size_t byteCount)
     {
-        const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) reader.bitsPerSample / 8;
+        const auto bytesPerSample = juce::jmax ((juce::int64) 1, ((juce::int64) reader.bitsPerSample + 7) / 8);
+        const auto bytesPerFrame = (juce::int64) reader.numChannels * bytesPerSample;
         const auto held = (juce::int64) byteCount / juce::jmax ((juce::int64) 1, bytesPerFrame);
         return juce::jlimit ((juce::int64) 0, held, reader.lengthInSamples);
     }
@@ -102,13 +107,15 @@ void WavInfoComponent::loadFile (int number, const juce::String& path, const juc
     sampleRate = (int) reader->sampleRate;
     bitsPerSample = (int) reader->bitsPerSample;
 
-    const auto length = (int) samplesHeldBy (*reader, byteCount);
-    samples = std::make_unique<juce::AudioBuffer<float>> ((int) reader->numChannels, length);
-    reader->read (samples.get(), 0, length, 0, true, true);
+    const auto length = (int) framesHeldBy (*reader, byteCount);
+    juce::AudioBuffer<float> samples ((int) reader->numChannels, length);
+    reader->read (&samples, 0, length, 0, true, true);
     reader = nullptr;
 
+    // The thumbnail keeps what is drawn; the samples go with this call.
     filePath = path;
-    setLabels (*samples, prefix + " " + juce::String (number) + ": " + irNameOf (path), bitsPerSample, (float) sampleRate);
+    sampleCount = length;
+    setLabels (samples, prefix + " " + juce::String (number) + ": " + irNameOf (path), bitsPerSample, (float) sampleRate);
 }
 
 void WavInfoComponent::setLabels (const juce::AudioBuffer<float>& buffer, const juce::String& title, int bits, float rate)

@@ -18,8 +18,10 @@
 // The file is read with care, since it comes from a removable drive: only a
 // regular file (not a link, folder or device) of at most 2 MiB is read, and no
 // more than that; a file that claims more samples than it holds shows what it
-// holds. A missing or over-large file clears the panel; a file that is not
-// audio of a known format leaves the panel as it was.
+// holds, and no more samples are made of it than its bytes can carry at a
+// whole byte per sample. The samples are kept only until the thumbnail has
+// taken what it draws. A missing or over-large file clears the panel; a file
+// that is not audio of a known format leaves the panel as it was.
 class WavInfoComponent : public juce::Component
 {
 public:
@@ -41,8 +43,8 @@ public:
     // The file on show; empty after clear.
     juce::String getFilePath() const    { return filePath; }
     double getShownLength() const       { return thumbnail->getTotalLength(); }
-    // The samples read from the last file loaded.
-    int getSampleCount() const          { return samples != nullptr ? samples->getNumSamples() : 0; }
+    // The samples per channel read from the last file loaded.
+    int getSampleCount() const          { return sampleCount; }
     int getShownChannels() const        { return thumbnail->getNumChannels(); }
     juce::Label& getInfoLabel() noexcept { return infoLabel; }
 
@@ -68,7 +70,7 @@ private:
     juce::AudioFormatManager formatManager;
     juce::AudioThumbnailCache thumbnailCache { 5 };
     std::unique_ptr<juce::AudioThumbnail> thumbnail;
-    std::unique_ptr<juce::AudioBuffer<float>> samples;
+    int sampleCount = 0;
     int bitsPerSample = 0;
     int sampleRate = 0;
     juce::String filePath;

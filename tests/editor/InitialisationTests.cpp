@@ -6,7 +6,9 @@
 
 #include <FactoryIrCatalogue.h>
 #include <FileList.h>
+#include <LittleEndian.h>
 
+#include <limits>
 #include <set>
 
 using namespace PedalProductId;
@@ -388,6 +390,36 @@ TEST (FactoryIrOffer, AQuestionLeftOpenWhileThePedalWasInitialisedAgainDoesNothi
 
     EXPECT_EQ (script.boxesShown(), messages ({ "IR Update", "IR Update", "Please restart your device." }));
     EXPECT_EQ (setup.drive.read ("My Cab.wav"), localCopyOf (0)) << "restored once, by the second question";
+}
+
+// A preset whose slot is none (or one the readers take as none) keeps its own
+// row: the presets after it show their own IRs, and the last one is there.
+TEST (Initialisation, APresetWithoutASlotKeepsItsRowAndTheOthersTheirOwnIrs)
+{
+    const float noSlots[] = { -1.0f, 60.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() };
+
+    for (const auto noSlot : noSlots)
+    {
+        SCOPED_TRACE (noSlot);
+        // Written into the file as it stands (the writer would store a whole number).
+        InitialisedEditor setup (irModel, [noSlot] (sim::SimulatedDrive& drive)
+        {
+            auto bytes = drive.read (PedalPresetFiles::paraFileName);
+            const auto recordBytes = (size_t) PedalPresetFiles::fileSizeFor (1, irModel.values);
+            LittleEndian::writeFloat (bytes.data() + 7 * recordBytes + 4 * MainComponent::slotIndex, noSlot);
+            drive.writeBytes (PedalPresetFiles::paraFileName, bytes);
+        });
+        ASSERT_TRUE (setup.initialise());
+
+        auto& presetList = setup.editor().getSidePanel().getPresetList();
+        ASSERT_EQ (presetList.getNumRows(), irModel.presets) << "every preset has its row";
+
+        for (int p = 0; p < irModel.presets; ++p)
+        {
+            const auto name = p == 7 ? juce::String (IrNameList::emptySlot) : irModel.slotNames[p % irModel.slotNames.size()];
+            EXPECT_EQ (presetList.getCellText (p, TableComponent::nameColumn), TableComponent::displayName (name)) << p;
+        }
+    }
 }
 
 //==============================================================================

@@ -166,6 +166,23 @@ TEST_F (IrLibraryMenu, EmptyingTheLibraryAsksFirstAndTellsThePedalAfterEverySlot
         EXPECT_EQ (name, IrNameList::emptySlot);
 }
 
+// The information panel showed the current preset's IR; once every file has
+// gone it shows none, as the rows do.
+TEST_F (IrLibraryMenu, EmptyingTheLibraryLeavesTheInformationPanelShowingNoIr)
+{
+    auto& panel = editor().getWavInfo();
+    ASSERT_EQ (panel.getTitle(), "Preset 5: Cab B");
+
+    ASSERT_TRUE (run (ControlIds::emptyIrFiles, {
+        answer ("the question", "au_sure_empty_all_ir", TRANS ("OK")),
+        Script::answer ("the closing box", "Delete All IR finish", "OK"),
+    }));
+
+    EXPECT_EQ (panel.getTitle(), juce::String());
+    EXPECT_EQ (panel.getFilePath(), juce::String());
+    EXPECT_EQ (panel.getShownLength(), 0.0);
+}
+
 //==============================================================================
 namespace
 {

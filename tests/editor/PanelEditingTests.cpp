@@ -108,6 +108,37 @@ TEST_P (EditingByHand, AValueTypedAfterADoubleClickIsSentHeldWithinItsRange)
     }
 }
 
+// A button clicked last (IMPORT, its chooser cancelled) keeps no hold on the
+// keyboard once a value editor has opened: the editor takes the keys typed on
+// the keyboard, and Return in it sets the value instead of pressing the button.
+TEST_P (EditingByHand, AValueEditorOpenedByADoubleClickTakesTheKeyboard)
+{
+    {
+        Script chooser ({ ChooserSteps::cancel ("the import chooser") });
+        user->click (editor().getControlPanel().getImportButton());
+        ASSERT_TRUE (finished (chooser));
+    }
+
+    clearRecordsAfterEchoes (pedal());
+    Script importAgain ({ ChooserSteps::cancel ("an import chooser opened again") });
+
+    auto& label = band (editor(), 0).getFrequencyValueLabel();
+    auto& field = band (editor(), 0).getFrequencyEditor();
+    user->doubleClick (label);
+    ASSERT_TRUE (field.isVisible());
+    EXPECT_TRUE (field.hasKeyboardFocus (false)) << "the editor that opened has the keyboard";
+
+    SimulatedUser::typeInWindow (field, "300");
+    SimulatedUser::pressInWindow (field, juce::KeyPress (juce::KeyPress::returnKey));
+    runMessageLoopFor (50);
+
+    EXPECT_FALSE (importAgain.finished()) << "Return opened the import chooser again";
+    EXPECT_EQ (framesOf (pedal()), frames ({ parameterFrame (PedalParam::LowFreq, 300) }));
+    EXPECT_EQ (editor().getEditBuffer()[2], 300);
+    EXPECT_EQ (label.getText(), juce::String ("300"));
+    EXPECT_FALSE (field.isVisible());
+}
+
 TEST_P (EditingByHand, TheEqSwitchAndTheGuitarModeButtonsSendTheirStates)
 {
     // The current preset has its EQ on and, on the AC pedal, the electric guitar.

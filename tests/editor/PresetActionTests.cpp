@@ -293,6 +293,59 @@ TEST_P (PresetActions, APresetFileOfAnotherSizeOrThatCannotBeReadChangesNothing)
     }
 }
 
+// A name typed without the extension gets it, so that the import choosers,
+// which list "*.prst", find the file; a name that ends in it keeps its own.
+TEST_P (PresetActions, AnExportedFileNamedWithoutTheExtensionGetsIt)
+{
+    struct Case { const char* id; const char* finish; const char* typed; const char* written; };
+    const Case cases[] {
+        { ControlIds::exportPresetButton, "Import preset finish",        "mine",       "mine.prst" },
+        { ControlIds::exportAllPresets,   "Export all presets finished", "allpresets", "allpresets.prst" },
+        { ControlIds::exportPresetButton, "Import preset finish",        "Mine.PRST",  "Mine.PRST" },
+        { ControlIds::exportAllPresets,   "Export all presets finished", "take 1.2",   "take 1.2.prst" },
+    };
+
+    for (const auto& c : cases)
+    {
+        Script script ({ chooseFile ("the file", scratch.file (c.typed)), Script::answer ("the end", TRANS (c.finish), "OK") });
+        action (editor(), c.id);
+        ASSERT_TRUE (finished (script)) << c.typed;
+
+        const auto written = scratch.folder().findChildFiles (juce::File::findFiles, false);
+        ASSERT_EQ (written.size(), 1) << c.typed;
+        EXPECT_EQ (written[0].getFileName(), juce::String (c.written));
+        written[0].deleteFile();
+    }
+
+    EXPECT_TRUE (nothingLeftShowing());
+}
+
+// The chooser asked about the name typed; a file that only the added extension
+// names is not overwritten without asking too.
+TEST_P (PresetActions, AnExistingFileNamedByTheAddedExtensionIsOverwrittenOnlyWhenTheUserSays)
+{
+    const auto target = scratch.file ("mine.prst");
+    const auto question = TRANS ("There's already a file called: FLNM").replace ("FLNM", target.getFullPathName())
+                        + "\n\n" + TRANS ("Are you sure you want to overwrite it?");
+    const std::vector<std::uint8_t> before { 1, 2, 3 };
+    scratch.writeBytes ("mine.prst", before);
+
+    {
+        Script script ({ chooseFile ("the file", scratch.file ("mine")), Script::answer ("the question", question, TRANS ("Cancel")) });
+        action (editor(), ControlIds::exportPresetButton);
+        ASSERT_TRUE (finished (script));
+        EXPECT_EQ (script.boxesShown(), std::vector<juce::String> { question });
+        EXPECT_EQ (scratch.read ("mine.prst"), before);
+    }
+
+    Script script ({ chooseFile ("the file", scratch.file ("mine")), Script::answer ("the question", question, TRANS ("Overwrite")),
+                     Script::answer ("the end", TRANS ("Import preset finish"), "OK") });
+    action (editor(), ControlIds::exportPresetButton);
+    ASSERT_TRUE (finished (script));
+    EXPECT_EQ (scratch.read ("mine.prst"), bytesOf (encodePresetFile (model().values, editor().getEditBuffer().data())));
+    EXPECT_FALSE (scratch.file ("mine").exists());
+}
+
 TEST_P (PresetActions, CancelInAChooserDoesNothing)
 {
     editLive();

@@ -253,7 +253,8 @@ TEST_F (UpdateCheck, AFailedCheckSaysSo)
 
     const auto shown = check();
     EXPECT_EQ (shown.title, TRANS ("Failed"));
-    EXPECT_EQ (shown.message, "Json_err!") << "the language files have no such entry";
+    EXPECT_EQ (shown.message, TRANS ("Json_err")) << "the message the language files hold";
+    EXPECT_NE (shown.message, "Json_err") << "translated, not the key";
 }
 
 // The firmware window stored is the one of the program's own app record, not of

@@ -266,14 +266,49 @@ TEST (TableComponent, APresetWithoutAKnownIrOffersTheFirstSlot)
     EXPECT_TRUE (shown.table->isIrComboShown());
 }
 
-TEST (TableComponent, APresetWithAnEmptySlotGetsTheOnlyIrAtOnce)
+// With one IR in the library as with many: a click on a name offers the
+// drop-down, and the IR chosen there is reported.
+TEST (TableComponent, APresetWithAnEmptySlotIsOfferedTheOnlyIr)
 {
     ShownTable shown (TableComponent::presetListType, { "[EMPTY]", "Only Cab", "[EMPTY]" }, { 1, 0 });
     shown.clickCell (1, TableComponent::nameColumn);
     settle();
 
-    EXPECT_EQ (shown.recorder.calls, (Calls { { ControlIds::presetRowClicked, 1 }, { ControlIds::irSelectCombo, 1 } }));
+    EXPECT_EQ (shown.recorder.calls, (Calls { { ControlIds::presetRowClicked, 1 } }));
+    ASSERT_TRUE (shown.table->isIrComboShown());
+
+    MenuScript menus ("Only Cab");
+    shown.clickIrCombo();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return menus.done(); }));
+    settle();
+
+    EXPECT_EQ (shown.callsOf (ControlIds::irSelectCombo), (Calls { { ControlIds::irSelectCombo, 1 } }));
     EXPECT_FALSE (shown.table->isIrComboShown());
+}
+
+// Once "[EMPTY]" has been picked, a later click on an empty preset's name
+// still offers the drop-down (it did nothing with one IR in the library).
+TEST (TableComponent, WithOneIrEveryClickOnANameOffersTheDropDown)
+{
+    ShownTable shown (TableComponent::presetListType, { "[EMPTY]", "Only Cab", "[EMPTY]" }, { 1, 0, 2 });
+    shown.clickCell (0, TableComponent::nameColumn);
+    ASSERT_TRUE (shown.table->isIrComboShown());
+
+    MenuScript menus ("[EMPTY]");
+    shown.clickIrCombo();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return menus.done(); }));
+    settle();
+    ASSERT_FALSE (shown.table->isIrComboShown());
+
+    for (const auto row : { 1, 2, 1 })
+    {
+        shown.clickCell (row, TableComponent::nameColumn);
+        settle();
+        EXPECT_TRUE (shown.table->isIrComboShown()) << row;
+        EXPECT_EQ (shown.table->getIrCombo().getSelectedId(), 1) << "the first empty slot, as for many IRs";
+    }
+
+    EXPECT_EQ (shown.callsOf (ControlIds::irSelectCombo), Calls());
 }
 
 TEST (TableComponent, AChoiceInTheDropDownIsReportedHowEverQuicklyItIsMade)

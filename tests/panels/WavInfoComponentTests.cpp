@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 namespace
@@ -49,6 +50,13 @@ namespace
         const auto start = juce::Time::getMillisecondCounterHiRes();
         panel.loadFile (number, file.getFullPathName(), "IR");
         return { juce::Time::getMillisecondCounterHiRes() - start };
+    }
+
+    // The bytes the process's heap holds now.
+    std::size_t heapInUse()
+    {
+        const auto info = ::mallinfo2();
+        return info.uordblks + info.hblkhd;
     }
 
     // Far more than reading a pedal IR takes, far less than blocking or filling gigabytes.
@@ -233,6 +241,36 @@ TEST_F (WavInfoPanel, HostileFilesNamedLikeAnIrAreReadSafelyAndQuickly)
         {
             EXPECT_TRUE (isClear());
         }
+    }
+}
+
+// A header of many channels of a few bits each claims more samples than its
+// bytes could carry at a whole byte per sample: what the panel allocates for
+// them, and what it keeps once they are drawn, stay within the file's size.
+TEST_F (WavInfoPanel, WhatALoadAllocatesAndKeepsIsBoundByTheFilesSize)
+{
+    struct Case { std::uint16_t channels, bits; };
+    const Case cases[] = { { 15, 1 }, { 3, 4 }, { 8, 2 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.channels) + " channels at " + juce::String (c.bits) + " bit");
+        WavFixtures::Format format;
+        format.numChannels = c.channels;
+        format.bitsPerSample = c.bits;
+        const auto file = TestFiles::writeBytes (drive.getChildFile ("Bits.wav"),
+                                                 WavFixtures::rawWav (format, std::vector<std::uint8_t> ((size_t) WavInfoComponent::maxFileBytes - 44, 0x55)));
+        const auto fileBytes = (std::size_t) file.getSize();
+
+        panel.clear();
+        const auto before = heapInUse();
+        load (panel, file);
+        const auto kept = heapInUse() - juce::jmin (before, heapInUse());
+
+        EXPECT_EQ (panel.getTitle(), juce::String ("IR 1: Bits"));
+        EXPECT_LE ((std::size_t) panel.getSampleCount() * (std::size_t) panel.getShownChannels() * sizeof (float), 4 * fileBytes)
+            << "samples made of the file's bytes";
+        EXPECT_LE (kept, fileBytes) << "kept after the load";
     }
 }
 
