@@ -1,6 +1,7 @@
 // The FAT drive image the FatDrive tests put the simulated pedal's drive on:
 // it mounts, behaves as the pedal's drive does, and goes away with the fixture.
 #include <FatDrive.h>
+#include <DriveName.h>
 #include <SimulatedDrive.h>
 
 #include <gtest/gtest.h>
@@ -58,4 +59,78 @@ TEST (FatDriveFixture, HoldsASimulatedDriveInItsRootOrInAFolder)
         EXPECT_EQ (inFolder.folder().getParentDirectory(), drive.root());
     }
     sim::SimulatedDrive::setFolderForNewDrives ({});
+}
+
+//==============================================================================
+// The program's idea of "one file on the drive" and of a name the drive cannot
+// hold, held against what the mounted drive itself does.
+namespace
+{
+    struct NamePair { const char* first; const char* second; };
+
+    const NamePair namePairs[] = {
+        { "Clean Cab", "CLEAN CAB" },        // case only
+        { "Clean Cab", "clean cab" },
+        { "US 2x12", "us 2X12" },
+        { "Seventeen letters", "SEVENTEEN LETTERS" },
+        { "café", "CAFÉ" },                   // Latin-1
+        { "Ärger", "äRGER" },
+        { "Œuvre ÿ", "œUVRE Ÿ" },            // Latin Extended-A
+        { "Łódź", "ŁÓDŹ" },
+        { "Ωμέγα ς", "ΩΜΈΓΑ Σ" },            // Greek
+        { "кабинет", "КАБИНЕТ" },            // Cyrillic
+        { "Cab", "Cab " },                    // different names
+        { "Cab", "Cab2" },
+        { "cafe", "café" },
+        { "Straße", "STRASSE" },
+    };
+
+    bool driveHoldsBothApart (const FatDrive& drive, const juce::String& a, const juce::String& b)
+    {
+        const auto first = drive.root().getChildFile (a + ".wav");
+        first.replaceWithText ("first");
+        const auto apart = ! drive.root().getChildFile (b + ".wav").exists();
+        drive.clear();
+        return apart;
+    }
+}
+
+TEST (FatDriveNames, OneFileOnTheProgramsSideIsOneFileOnTheDrive)
+{
+    FatDrive drive;
+    ASSERT_TRUE (drive.isMounted()) << drive.failure();
+
+    for (const auto& pair : namePairs)
+    {
+        const auto a = juce::String::fromUTF8 (pair.first);
+        const auto b = juce::String::fromUTF8 (pair.second);
+        SCOPED_TRACE (pair.first + std::string (" / ") + pair.second);
+
+        EXPECT_EQ (DriveName::sameFile (a, b), ! driveHoldsBothApart (drive, a, b));
+        EXPECT_EQ (DriveName::sameFile (b, a), DriveName::sameFile (a, b));
+    }
+}
+
+TEST (FatDriveNames, TheNamesTheDriveRefusesAreRefusedBeforehand)
+{
+    FatDrive drive;
+    ASSERT_TRUE (drive.isMounted()) << drive.failure();
+
+    const char* const names[] = { "Cab: V30.wav", "A?.wav", "Star*.wav", "Quote\".wav", "Pipe|.wav", "Less<.wav",
+                                  "More>.wav", "Tab\t.wav", "Back\\slash.wav", "Plain.wav", "MES STAT 4x12 .wav",
+                                  "Cab.Mk2.wav", "Dots..wav", "Ärger.wav", "#1 (warm) & co.wav" };
+
+    for (const auto* n : names)
+    {
+        const auto name = juce::String::fromUTF8 (n);
+        SCOPED_TRACE (n);
+        const auto written = drive.root().getChildFile (name).replaceWithText ("ir");
+        EXPECT_EQ (DriveName::refusalOf (name).isEmpty(), written);
+        drive.clear();
+    }
+
+    // exFAT keeps a dot or space at the end, the FAT of a pedal drops it: the
+    // name would change on the way, so it is refused.
+    for (const auto* name : { "Cab.wav ", "Cab.wav.", "Cab." })
+        EXPECT_EQ (DriveName::refusalOf (name), DriveName::refusedKey) << name;
 }
