@@ -1,6 +1,7 @@
 // The FAT drive image the FatDrive tests put the simulated pedal's drive on:
 // it mounts, behaves as the pedal's drive does, and goes away with the fixture.
 #include <FatDrive.h>
+#include <IrLibrary.h>
 #include <DriveName.h>
 #include <SimulatedDrive.h>
 
@@ -133,4 +134,69 @@ TEST (FatDriveNames, TheNamesTheDriveRefusesAreRefusedBeforehand)
     // name would change on the way, so it is refused.
     for (const auto* name : { "Cab.wav ", "Cab.wav.", "Cab." })
         EXPECT_EQ (DriveName::refusalOf (name), DriveName::refusedKey) << name;
+}
+
+//==============================================================================
+// The IR file of a slot renamed on the drive: a change of case alone keeps the
+// file, and no rename ever replaces a file that is there under the new name.
+TEST (FatDriveRenameFile, ChangesCaseThroughATemporaryNameAndNeverReplacesAnotherFile)
+{
+    FatDrive fat;
+    ASSERT_TRUE (fat.isMounted()) << fat.failure();
+    sim::SimulatedDrive drive (fat.root());
+
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        const char* reason;  // empty: renamed
+        const char* other;   // a file of the drive that is no slot's (or nullptr)
+    };
+
+    const Case cases[] = {
+        { "Clean Cab", "CLEAN CAB", "", nullptr },
+        { "Clean Cab", "clean cab", "", nullptr },
+        { "Seventeen letters", "SEVENTEEN LETTERS", "", nullptr },
+        { "café", "CAFÉ", "", nullptr },
+        { "Ärger", "äRGER", "", nullptr },
+        { "Cab", "Cab", "", nullptr },                                        // its own name: nothing to do
+        { "Cab", "Amp", IrLibrary::Reason::nameOnDrive, "Amp.wav" },
+        { "Cab", "amp", IrLibrary::Reason::nameOnDrive, "AMP.wav" },
+        { "Cab", "A?", IrLibrary::Reason::notRenamed, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto from = juce::String::fromUTF8 (c.from);
+        const auto to = juce::String::fromUTF8 (c.to);
+        SCOPED_TRACE (c.from + std::string (" to ") + c.to);
+        fat.clear();
+        drive.writeIr (from + ".wav", { 5, 6, 7 });
+        const auto ir = drive.read (from + ".wav");
+
+        if (c.other != nullptr)
+            drive.writeIr (c.other, { 9 });
+
+        const auto other = c.other != nullptr ? drive.read (c.other) : std::vector<std::uint8_t>();
+        const auto renamed = IrLibrary::renameIrFile (drive.root(), from, to);
+
+        EXPECT_EQ (renamed.getErrorMessage(), c.reason);
+        const auto kept = renamed.wasOk() ? to : from;
+        EXPECT_EQ (drive.read (kept + ".wav"), ir);
+        EXPECT_TRUE (fat.root().getChildFile (kept + ".wav").existsAsFile());
+
+        // The drive spells the file as the slot now does.
+        const auto files = fat.root().findChildFiles (juce::File::findFiles, false, "*.wav");
+        juce::StringArray spelled;
+
+        for (const auto& f : files)
+            spelled.add (f.getFileName());
+
+        EXPECT_TRUE (spelled.contains (kept + ".wav")) << spelled.joinIntoString (", ");
+
+        if (c.other != nullptr)
+        {
+            EXPECT_EQ (drive.read (c.other), other) << "the other file stays";
+        }
+    }
 }
