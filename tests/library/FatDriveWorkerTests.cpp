@@ -300,6 +300,7 @@ TEST_F (FatDriveLibrary, AnImportOfANameTheDriveCannotHoldIsRefusedOrCleaned)
         { "Cab.wav ", "Cab" },         // the name ends before the last dot
         { "Dots..wav", "Dots." },      // "Dots..wav" on the drive: a name FAT holds
         { "Space .wav", "Space " },
+        { "Ärger.wav", nullptr },      // cleaned: the pedal takes ASCII only
     };
 
     for (const auto& c : cases)
@@ -309,11 +310,11 @@ TEST_F (FatDriveLibrary, AnImportOfANameTheDriveCannotHoldIsRefusedOrCleaned)
         const auto before = TestFiles::contentsOf (fat.root());
         boxes = std::make_unique<BoxAnswers>();
 
-        ASSERT_TRUE (import ({ userIr (c.fileName) }));
+        ASSERT_TRUE (import ({ userIr (utf8 (c.fileName)) }));
 
         if (c.irName != nullptr && juce::String (c.irName).isEmpty())
         {
-            EXPECT_EQ (lastBox(), "Not imported:\n" + juce::String (c.fileName) + ": " + DriveName::refusedKey);
+            EXPECT_EQ (lastBox(), "Not imported:\n" + utf8 (c.fileName) + ": " + DriveName::refusedKey);
             EXPECT_EQ (names(), juce::StringArray ({ "Kept", "[EMPTY]" }));
             EXPECT_EQ (TestFiles::contentsOf (fat.root()), before) << "nothing half-written";
             continue;
