@@ -14,6 +14,7 @@
 namespace
 {
     constexpr int numberedPrefixLength = 13;
+    constexpr int numberRange = 100; // the draw gives 0 to 99 (100 only when both draws are 1.0)
     constexpr int temporaryNameAttempts = 16;
 
     // A plain rename of a folder entry, which replaces nothing the caller has not checked.
@@ -47,8 +48,6 @@ namespace
         renameEntry (temporary, from);
         return false;
     }
-
-    constexpr int numberRange = 100; // the draw gives 0 to 99 (100 only when both draws are 1.0)
 
     // The replace worker's number: two draws of the shared generator, summed in 32-bit floats.
     int drawNumber (juce::Random& random)
