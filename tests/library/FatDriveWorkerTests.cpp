@@ -247,6 +247,24 @@ TEST_F (FatDriveLibrary, AnImportNamedAsASlotInOtherCaseAsksBeforeOverwritingTha
     }
 }
 
+TEST_F (FatDriveLibrary, TwoFilesOfOneNameInOtherCaseInOneImportAskForTheSecond)
+{
+    start ({ "A", "[EMPTY]" });
+    const IrWavKinds::Kind secondSound { "48 kHz mono", 48000, 24, 1, 0.2 };
+    const auto first = userIr ("Cab.wav");
+    const auto otherFolder = userFolder.getChildFile ("more");
+    ASSERT_TRUE (otherFolder.createDirectory());
+    const auto second = IrWavKinds::write (otherFolder.getChildFile ("CAB.wav"), secondSound).getFullPathName();
+
+    boxes = std::make_unique<BoxAnswers> (std::deque<juce::String> { "OK" });
+    ASSERT_TRUE (import ({ first, second }));
+
+    EXPECT_EQ (boxes->questionsAsked(), 1);
+    EXPECT_EQ (names(), juce::StringArray ({ "A", "Cab" }));
+    EXPECT_TRUE (libraryIsWhole());
+    EXPECT_TRUE (IrWavKinds::holdsSound (drive->file ("Cab.wav"), secondSound));
+}
+
 TEST_F (FatDriveLibrary, DeletingASlotKeepsTheFileAnotherSlotNamesInOtherCase)
 {
     struct Case { const char* deleted; const char* other; };
