@@ -263,7 +263,7 @@ void MainComponent::renameIr (const juce::String& newName, int slot)
 {
     auto& names = irNames();
 
-    if (names.indexOfIrName (newName) >= 0)
+    if (IrLibrary::isNameTaken (names, newName, slot))
     {
         showRenameRefused ("Name Exist");
         return;

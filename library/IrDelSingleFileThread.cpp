@@ -27,8 +27,12 @@ void IrDelSingleFileThread::run()
     auto& names = *IrNameList::getInstance();
     const auto name = names.getIrName (slot);
 
+    // A file that another slot still names (in whatever case: on the drive it
+    // is one file) stays for that slot.
+    const auto stillInUse = names.indexOfNameOnDrive (name, slot) >= 0;
+
     // The slot keeps its IR unless its file has really gone.
-    if (const auto deleted = IrLibrary::deleteIrFile (driveRoot, name); deleted.failed())
+    if (const auto deleted = stillInUse ? juce::Result::ok() : IrLibrary::deleteIrFile (driveRoot, name); deleted.failed())
     {
         AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon,
                                IrLibrary::describeFailures (notDeletedKey, { IrLibrary::Failure { name, deleted.getErrorMessage() } }),

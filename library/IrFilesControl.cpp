@@ -88,8 +88,20 @@ IrFilesControl::Outcome IrFilesControl::importFile (const juce::String& chosen, 
     }
 
     const auto irName = IrLibrary::cleanName (name);
+
+    // What the sanitiser lets through may still be a name the drive cannot hold.
+    if (const auto refusal = IrLibrary::refusalOfName (irName); refusal.isNotEmpty())
+    {
+        failure.reasonKey = refusal;
+        return Outcome::failed;
+    }
+
+    // A slot whose name is the same file on the drive, in whatever case, is
+    // this name's slot: overwritten only when the user agrees, and it keeps
+    // its place and its own spelling.
     auto& names = *IrNameList::getInstance();
-    const auto isNew = names.indexOfIrName (irName) < 0;
+    const auto existing = names.indexOfNameOnDrive (irName);
+    const auto isNew = existing < 0;
 
     if (! isNew && ! confirmOverwrite (irName))
     {
@@ -98,7 +110,7 @@ IrFilesControl::Outcome IrFilesControl::importFile (const juce::String& chosen, 
     }
 
     // Checked now, not when the job began: the pedal may have gone meanwhile.
-    const auto destination = IrLibrary::irFile (targetFolder, irName);
+    const auto destination = IrLibrary::irFile (targetFolder, isNew ? irName : names.getIrName (existing));
 
     if (destination == juce::File())
     {
@@ -125,6 +137,16 @@ IrFilesControl::Outcome IrFilesControl::exportFile (const juce::String& source, 
         return Outcome::skipped;
 
     failure.file = name;
+
+    // A list written elsewhere may name a file the drive cannot hold.
+    if (juce::File::isAbsolutePath (source))
+    {
+        if (const auto refusal = IrLibrary::refusalOfName (name); refusal.isNotEmpty())
+        {
+            failure.reasonKey = refusal;
+            return Outcome::failed;
+        }
+    }
 
     if (! juce::File::isAbsolutePath (source) || ! juce::File (source).existsAsFile())
     {

@@ -9,10 +9,45 @@
 #include <SafeFileReader.h>
 #include <SafeFileWriter.h>
 
+#include <cstdio>
+
 namespace
 {
     constexpr int numberedPrefixLength = 13;
     constexpr int numberRange = 100; // the draw gives 0 to 99 (100 only when both draws are 1.0)
+    constexpr int temporaryNameAttempts = 16;
+
+    // A plain rename of a folder entry, which replaces nothing the caller has not checked.
+    bool renameEntry (const juce::File& from, const juce::File& to)
+    {
+        return std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
+    }
+
+    // Gives a file a name that differs from its own only in case: through a
+    // temporary name, since the drive takes the two names for one file. A
+    // failure on the way leaves the file under its old name.
+    bool changeCase (const juce::File& from, const juce::File& to)
+    {
+        juce::Random random;
+        juce::File temporary;
+
+        for (int attempt = 0; attempt < temporaryNameAttempts && temporary == juce::File(); ++attempt)
+        {
+            const auto candidate = from.getSiblingFile (".kavo-rename-" + juce::String::toHexString (random.nextInt64()) + ".tmp");
+
+            if (! candidate.exists())
+                temporary = candidate;
+        }
+
+        if (temporary == juce::File() || ! renameEntry (from, temporary))
+            return false;
+
+        if (renameEntry (temporary, to))
+            return true;
+
+        renameEntry (temporary, from);
+        return false;
+    }
 
     // The replace worker's number: two draws of the shared generator, summed in 32-bit floats.
     int drawNumber (juce::Random& random)
@@ -62,7 +97,7 @@ namespace IrLibrary
 
     juce::String unusedName (const juce::String& name, const juce::StringArray& names, juce::Random& random)
     {
-        if (! names.contains (name))
+        if (DriveName::indexIn (names, name) < 0)
             return name;
 
         // Two slots of one name would share one file: a number that is taken
@@ -73,7 +108,7 @@ namespace IrLibrary
         {
             const auto candidate = numberedName (name, (first + i) % (numberRange + 1));
 
-            if (! names.contains (candidate))
+            if (DriveName::indexIn (names, candidate) < 0)
                 return candidate;
         }
 
@@ -87,7 +122,18 @@ namespace IrLibrary
 
         juce::Random unused;
         return AppUtility::getInstance()->sanitiseIrName (name, nullptr, unused)
-            && PedalDrive::isPlainName (name + wavExtension);
+            && PedalDrive::isPlainName (name + wavExtension)
+            && refusalOfName (name).isEmpty();
+    }
+
+    bool isNameTaken (const IrNameList& names, const juce::String& name, int slot)
+    {
+        return names.getIrName (slot) == name || names.indexOfNameOnDrive (name, slot) >= 0;
+    }
+
+    juce::String refusalOfName (const juce::String& name)
+    {
+        return DriveName::refusalOf (name + wavExtension);
     }
 
     juce::String sourceFor (const juce::String& path)
@@ -138,7 +184,14 @@ namespace IrLibrary
 
         const auto source = irFile (driveRoot, name);
 
-        if (source == juce::File() || ! source.existsAsFile())
+        if (source == juce::File())
+            return juce::Result::fail (Reason::notFound);
+
+        // A list written elsewhere may name a file the drive cannot hold.
+        if (refusalOfName (name).isNotEmpty())
+            return juce::Result::fail (Reason::nameNotHeld);
+
+        if (! source.existsAsFile())
             return juce::Result::fail (Reason::notFound);
 
         // Read as every drive file is: a link, a pipe or an oversized file is
@@ -165,10 +218,21 @@ namespace IrLibrary
         if (from == juce::File() || ! from.existsAsFile())
             return juce::Result::fail (Reason::notFound);
 
-        if (to == juce::File() || ! from.moveFileTo (to))
+        if (to == juce::File() || refusalOfName (newName).isNotEmpty())
             return juce::Result::fail (Reason::notRenamed);
 
-        return juce::Result::ok();
+        if (oldName == newName)
+            return juce::Result::ok();
+
+        // The framework's move deletes an existing target first, which on the
+        // drive may be the IR itself (a change of case) or another file.
+        if (DriveName::sameFile (oldName, newName))
+            return changeCase (from, to) ? juce::Result::ok() : juce::Result::fail (Reason::notRenamed);
+
+        if (to.exists())
+            return juce::Result::fail (Reason::nameOnDrive);
+
+        return renameEntry (from, to) ? juce::Result::ok() : juce::Result::fail (Reason::notRenamed);
     }
 
     juce::String describeFailures (const juce::String& headingKey, const juce::Array<Failure>& failures)

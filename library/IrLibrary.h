@@ -2,6 +2,7 @@
 
 #include "PresetLimits.h"
 
+#include <DriveName.h>
 #include <PresetTable.h>
 
 #include <juce_core/juce_core.h>
@@ -43,15 +44,24 @@ namespace IrLibrary
     // keeps its first 13 before the number.
     juce::String numberedName (const juce::String& name, int k);
 
-    // A replacement's name when `name` is already in `names`: the name with a
-    // random number from 0 to 99 appended, the next free one when that is taken
-    // too; `name` itself when it is not in the list; empty when nothing is free.
+    // A replacement's name when `name` is already in `names` (as the drive
+    // compares names: in any case): the name with a random number from 0 to 99
+    // appended, the next free one when that is taken too; `name` itself when it
+    // is not in the list; empty when nothing is free.
     juce::String unusedName (const juce::String& name, const juce::StringArray& names, juce::Random& random);
 
     // A name the user may give to an IR in the rename dialog: not empty, at most
     // 17 characters, every character one the pedal takes, and a plain file name
-    // once ".wav" is added.
+    // the drive can hold once ".wav" is added.
     bool isAcceptableName (const juce::String& name);
+
+    // Renaming `slot` to `name` is refused as "Name Exist": another slot names
+    // the same file on the drive (in any case), or the slot has that very name.
+    // A change of case alone is a rename of the slot's own file.
+    bool isNameTaken (const IrNameList& names, const juce::String& name, int slot);
+
+    // Why the drive cannot hold the IR file of a slot name (a reason key); empty when it can.
+    juce::String refusalOfName (const juce::String& name);
 
     // The program's own copy of the factory IR that the file at `path` is (by
     // its fingerprint), or `path` itself when it is none.
@@ -72,8 +82,10 @@ namespace IrLibrary
     // Copies the IR file of a slot name byte for byte to a file the user chose.
     juce::Result copyIrFile (const juce::String& driveRoot, const juce::String& name, const juce::File& destination);
 
-    // Gives the IR file of a slot name the file name of another (a file of that
-    // name that no slot has is replaced).
+    // Gives the IR file of a slot name the file name of another. A file the new
+    // name already leads to is never replaced: the rename is refused. A change
+    // of case alone goes through a temporary name, since on the drive the two
+    // names are one file.
     juce::Result renameIrFile (const juce::String& driveRoot, const juce::String& oldName, const juce::String& newName);
 
     //==========================================================================
@@ -92,6 +104,8 @@ namespace IrLibrary
         constexpr const char* notDeleted     = "cannot be deleted";
         constexpr const char* noFreeName     = "no free name";
         constexpr const char* listNotWritten = "FileList cannot be written";
+        constexpr const char* nameOnDrive    = "another file on the pedal's drive has this name";
+        constexpr const char* nameNotHeld    = DriveName::refusedKey;
     }
 
     struct Failure

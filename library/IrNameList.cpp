@@ -4,6 +4,7 @@
 #include "FileList.h"
 
 #include <AppUtility.h>
+#include <DriveName.h>
 #include <Locks.h>
 #include <PedalDrive.h>
 #include <SafeFileReader.h>
@@ -49,6 +50,12 @@ int IrNameList::indexOfIrName (const juce::String& name) const
 {
     const juce::ScopedLock sl (lock);
     return irNames.indexOf (name, false);
+}
+
+int IrNameList::indexOfNameOnDrive (const juce::String& name, int exceptSlot) const
+{
+    const juce::ScopedLock sl (lock);
+    return DriveName::indexIn (irNames, name, exceptSlot);
 }
 
 void IrNameList::addIrName (const juce::String& name)

@@ -35,6 +35,9 @@ public:
     juce::String getIrName (int slot) const;
     // Compared exactly, with case; -1 when absent.
     int indexOfIrName (const juce::String& name) const;
+    // The first slot, other than `exceptSlot`, whose name is the same file on
+    // the drive as `name` (compared as FAT compares, see DriveName); -1 when none.
+    int indexOfNameOnDrive (const juce::String& name, int exceptSlot = -1) const;
     // Fills the first "[EMPTY]" or empty slot, or appends.
     void addIrName (const juce::String& name);
     // Puts the name into an existing slot and returns what it held; a slot

@@ -35,8 +35,15 @@ juce::Result IrReplace::putNewIr (juce::String& newName)
     const juce::File source (sourcePath);
     juce::Random random (juce::Time::currentTimeMillis());
 
-    newName = IrLibrary::unusedName (IrLibrary::cleanName (IrLibrary::nameFromPath (source.getFullPathName()), random),
-                                     names.getIrNames(), random);
+    const auto cleaned = IrLibrary::cleanName (IrLibrary::nameFromPath (source.getFullPathName()), random);
+
+    // What the sanitiser lets through may still be a name the drive cannot hold.
+    if (const auto refusal = IrLibrary::refusalOfName (cleaned); refusal.isNotEmpty())
+        return juce::Result::fail (refusal);
+
+    // A name that is any slot's file on the drive, in whatever case (the slot
+    // replaced included), gets a number: the old file is deleted below.
+    newName = IrLibrary::unusedName (cleaned, names.getIrNames(), random);
 
     if (newName.isEmpty())
         return juce::Result::fail (IrLibrary::Reason::noFreeName);
@@ -53,7 +60,7 @@ juce::Result IrReplace::putNewIr (juce::String& newName)
     if (! utility.convertWavFile (source, wav, 1, PedalIrWav::bitsPerSample, PedalIrWav::sampleRate))
         return juce::Result::fail (IrLibrary::Reason::notConvertible);
 
-    // The new name is in no slot, so no IR of the library is touched by this write.
+    // The new name is no slot's file, so no IR of the library is touched by this write.
     if (utility.writePedalIrWav (wav, destination).failed())
         return juce::Result::fail (IrLibrary::Reason::notWritten);
 
@@ -76,7 +83,7 @@ void IrReplace::run()
         {
             // The list no longer names the old file (unless another slot has its
             // name too). A file that stays behind is no IR of the library.
-            if (oldName != IrNameList::emptySlot && names.indexOfIrName (oldName) < 0)
+            if (oldName != IrNameList::emptySlot && names.indexOfNameOnDrive (oldName) < 0)
                 IrLibrary::deleteIrFile (driveRoot, oldName);
         }
         else

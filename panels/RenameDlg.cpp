@@ -3,6 +3,7 @@
 #include "ModalDialog.h"
 
 #include <AppUtility.h>
+#include <IrLibrary.h>
 #include <IrNameList.h>
 #include <PedalDrive.h>
 
@@ -178,7 +179,7 @@ juce::String RenameDlg::getJoinedName() const
     return (fields[0].getText() + " " + fields[1].getText() + " " + fields[2].getText()).trim();
 }
 
-juce::String RenameDlg::refusalOf (const juce::String& name)
+juce::String RenameDlg::refusalOf (const juce::String& name, int slot)
 {
     if (name.trim().isEmpty())
         return "Name not be Empty";
@@ -186,11 +187,13 @@ juce::String RenameDlg::refusalOf (const juce::String& name)
     if (name == IrNameList::emptySlot)
         return "Can not named [EMPTY]";
 
-    // Every slot's name counts, the slot's own too.
-    if (IrNameList::getInstance()->indexOfIrName (name) >= 0)
+    // Every other slot's name counts as the drive compares names (in any
+    // case), the slot's own as it stands: a change of case alone is a rename.
+    if (IrLibrary::isNameTaken (*IrNameList::getInstance(), name, slot))
         return "Name Exist";
 
-    if (! AppUtility::getInstance()->sanitiseIrName (name, nullptr) || ! staysOnTheDrive (name))
+    if (! AppUtility::getInstance()->sanitiseIrName (name, nullptr) || ! staysOnTheDrive (name)
+        || IrLibrary::refusalOfName (name).isNotEmpty())
         return "contains illegal characters";
 
     return {};
@@ -208,7 +211,7 @@ void RenameDlg::buttonClicked (juce::Button* button)
     if (button != nullptr && button->getComponentID() == ControlIds::renameOk)
     {
         const auto name = getJoinedName();
-        const auto refusal = refusalOf (name);
+        const auto refusal = refusalOf (name, slotIndex);
 
         // The dialog stays open, the fields keep their text for correcting.
         if (refusal.isNotEmpty())

@@ -38,8 +38,9 @@ public:
 
     // The name the three fields give now (groups joined by single spaces, trimmed).
     juce::String getJoinedName() const;
-    // The translation key of what is wrong with `name`; empty for an acceptable name.
-    static juce::String refusalOf (const juce::String& name);
+    // The translation key of what is wrong with `name` as the new name of
+    // `slot` (-1: of no slot, every slot's name counts); empty for an acceptable name.
+    static juce::String refusalOf (const juce::String& name, int slot = -1);
 
     juce::TextEditor& getField (int index)          { return fields[(size_t) index]; }
     juce::TextButton& getOkButton() noexcept        { return okButton; }

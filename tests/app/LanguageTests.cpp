@@ -58,6 +58,11 @@ namespace
         { "no such slot", "no such slot", u8"该位置不存在" },
         { "no free name", "no free name", u8"没有可用的名称" },
         { "FileList cannot be written", "FileList cannot be written", u8"无法写入FileList" },
+        { "the pedal's drive cannot hold this name",
+          "the pedal's drive cannot hold this name (it refuses the characters * : < > ? | and quotation marks)",
+          u8"您的设备不能用这个名称 (名称中不能包括 * : < > ? | 等字符)" },
+        { "another file on the pedal's drive has this name", "another file on the pedal's drive has this name",
+          u8"您的设备中已有这个名称的文件" },
         // In neither file: always as written.
         { "IR Update", "IR Update", "IR Update" },
         { "NO FILE RENAME", "NO FILE RENAME", "NO FILE RENAME" },
@@ -142,8 +147,8 @@ namespace
     };
 
     const ShippedFile shippedFiles[] = {
-        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n", 112 },
-        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n", 118 },
+        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n", 114 },
+        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n", 120 },
     };
 }
 
