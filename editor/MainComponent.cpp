@@ -282,6 +282,8 @@ void MainComponent::runFirmwareUpdateDialog()
 
 void MainComponent::handleRemoval()
 {
+    // A job on the drive that went ends after the item at hand and says so once.
+    ProgressWorker::cancelWorkersCallingInto (this);
     forgetPedal();
     // What the initialisation of the pedal that went left to do is not for the next one.
     dropPendingInitialisationWork();

@@ -339,10 +339,11 @@ void MainComponent::refreshIrFiles()
 
     // The pedal reads its drive when told that files changed: never tell it
     // about a "FileList" that did not reach the drive.
+    // A worker that called back says it once in its closing box, not once per file.
     if (written.wasOk())
         PedalSession::getInstance()->notifyIrFilesChanged (names.getNumIrs());
-    else
-        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, IrLibrary::describeFileListFailure (written), TRANS ("OK"));
+    else if (const auto message = IrLibrary::describeFileListFailure (written); ! ProgressWorker::reportToCallingWorker (message))
+        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, message, TRANS ("OK"));
 
     sidePanel.refreshTables();
     sidePanel.refreshIrCombo();

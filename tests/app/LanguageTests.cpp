@@ -55,6 +55,7 @@ namespace
         { "no such slot", "no such slot", u8"该位置不存在" },
         { "no free name", "no free name", u8"没有可用的名称" },
         { "FileList cannot be written", "FileList cannot be written", u8"无法写入FileList" },
+        { "job_stopped_pedal_removed", "The job stopped: the pedal was unplugged.", u8"已取消：无法访问您的设备。" },
         // In neither file: always as written.
         { "IR Update", "IR Update", "IR Update" },
         { "NO FILE RENAME", "NO FILE RENAME", "NO FILE RENAME" },
@@ -139,8 +140,8 @@ namespace
     };
 
     const ShippedFile shippedFiles[] = {
-        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n", 111 },
-        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n", 117 },
+        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n", 112 },
+        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n", 118 },
     };
 }
 

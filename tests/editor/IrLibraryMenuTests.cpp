@@ -5,7 +5,10 @@
 
 #include <ControlIds.h>
 #include <FactoryIrCatalogue.h>
+#include <IrLibrary.h>
 #include <IrWavKinds.h>
+#include <JobSummary.h>
+#include <LauncherDlg.h>
 #include <WavFixtures.h>
 
 using namespace IrLibraryEditor;
@@ -164,6 +167,96 @@ TEST_F (IrLibraryMenu, EmptyingTheLibraryAsksFirstAndTellsThePedalAfterEverySlot
 
     for (const auto& name : IrNameList::getInstance()->getPresetIrNames())
         EXPECT_EQ (name, IrNameList::emptySlot);
+}
+
+//==============================================================================
+namespace
+{
+    // A job whose callbacks cannot write "FileList": the box that closes it says so, once.
+    struct ListNotWrittenCase
+    {
+        const char* name;
+        const char* action;
+        bool importsAFile;
+        int questions; // asked before the job
+    };
+
+    const ListNotWrittenCase listNotWrittenCases[] = {
+        { "import", ControlIds::importIrFiles, true, 0 },
+        { "empty all", ControlIds::emptyIrFiles, false, 1 },
+    };
+}
+
+TEST_F (IrLibraryMenu, AFileListThatCannotBeWrittenIsTheClosingBoxInsteadOfSuccess)
+{
+    // Once the editor has read the drive, a folder takes the list's name: no list can be written.
+    const auto list = drive().file (FileList::fileName);
+    list.deleteFile();
+    list.createDirectory();
+    const auto listFailure = IrLibrary::describeFileListFailure (IrNameList::getInstance()->writeFileList (editor().getDriveRoot(),
+                                                                                                         DeviceTypes::IrPedal));
+    ASSERT_TRUE (listFailure.contains (FileList::fileName));
+
+    for (const auto& c : listNotWrittenCases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto clean = IrWavKinds::write (userFile ("Clean.wav"), usual);
+        std::vector<Script::Step> steps;
+
+        if (c.importsAFile)
+            steps.push_back (pickFiles ("the import chooser", userFolder, { clean }));
+        else
+            steps.push_back (answer ("the question", "au_sure_empty_all_ir", TRANS ("OK")));
+
+        steps.push_back (Script::answer ("the closing box", listFailure, "OK"));
+
+        ASSERT_TRUE (run (c.action, std::move (steps)));
+        ASSERT_EQ (boxes().size(), (size_t) c.questions + 1) << boxes().back();
+        EXPECT_EQ (boxes().back(), listFailure);
+        EXPECT_TRUE (noticesFollowTheList ({})) << "the pedal is not told about a list that is not there";
+    }
+}
+
+namespace
+{
+    // Ten slots, each with its IR file.
+    class TenSlotLibrary : public Fixture
+    {
+    protected:
+        TenSlotLibrary() : Fixture (irModel, [] (sim::SimulatedDrive& d)
+        {
+            d.writeFileList (names());
+
+            for (const auto& name : names())
+                d.writeIr (name + ".wav", { 1000, -2000, 300 });
+        }) {}
+
+        static juce::StringArray names()
+        {
+            juce::StringArray list;
+
+            for (int i = 0; i < 10; ++i)
+                list.add ("IR " + juce::String (i));
+
+            return list;
+        }
+    };
+}
+
+TEST_F (TenSlotLibrary, UnpluggingThePedalWhileTheLibraryIsEmptiedEndsTheJobWithOneBox)
+{
+    // The pedal goes right after the files-changed notice of the first slot.
+    pedal().unplugAfterFrames = 1;
+
+    ASSERT_TRUE (run (ControlIds::emptyIrFiles, {
+        answer ("the question", "au_sure_empty_all_ir", TRANS ("OK")),
+        answer ("the one box", JobSummary::stoppedKey, "OK"),
+        Script::close<LauncherDlg> ("close the start screen", LauncherDlg::closedByUser),
+    }));
+
+    EXPECT_EQ (boxes(), messages ({ "au_sure_empty_all_ir", JobSummary::stoppedKey }));
+    EXPECT_EQ (pedal().irFilesNotices().size(), 1u);
+    EXPECT_FALSE (editor().isConnected());
 }
 
 //==============================================================================
