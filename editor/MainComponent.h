@@ -301,6 +301,9 @@ private:
     // A file directly in the drive root; empty when there is no usable drive.
     juce::String drivePath (const juce::String& name) const;
     void offerFactoryIrUpdate();
+    // Asks about the factory IRs once the editor is on screen and painted; an
+    // editor that is in no window asks at once.
+    void askFactoryIrUpdateOnceShown (int initialisation);
     void askFactoryIrUpdate (int initialisation);
     // Forgets what an initialisation left to do later: the editor's showing, a
     // re-initialisation, the factory IRs it found and the question about them.

@@ -275,10 +275,19 @@ void MainComponent::offerFactoryIrUpdate()
     if (irUpdatePairs.isEmpty())
         return;
 
+    askFactoryIrUpdateOnceShown (initialisationsStarted);
+}
+
+void MainComponent::askFactoryIrUpdateOnceShown (int initialisation)
+{
     // The question runs a modal loop, which would hold back the painting of the
-    // editor just shown: it opens once the editor has been painted. An editor
-    // that is not on screen is not painted, and asks at once.
-    factoryIrQuestionFor = initialisationsStarted;
+    // editor just shown: it opens once the editor has been painted.
+    factoryIrQuestionFor = initialisation;
+
+    // A pedal plugged in while the start screen shows is read before that
+    // screen closes itself: the editor shows after it (see runStartScreen).
+    if (isStartScreenShowing())
+        return;
 
     if (isShowing())
     {
@@ -286,8 +295,9 @@ void MainComponent::offerFactoryIrUpdate()
         return;
     }
 
+    // An editor that is not on screen is not painted, and asks at once.
     factoryIrQuestionFor = 0;
-    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<MainComponent> (this), initialisation = initialisationsStarted]
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<MainComponent> (this), initialisation]
     {
         if (editor != nullptr)
             editor->askFactoryIrUpdate (initialisation);
