@@ -384,7 +384,7 @@ bool MainComponent::readPedalFiles (const juce::String& presetsPath, const juce:
     return true;
 }
 
-juce::Result MainComponent::writeParaFile (const juce::String& path)
+SafeFileWriter::Outcome MainComponent::writeParaFile (const juce::String& path)
 {
     return PedalPresetFiles::writeParaFile (path, deviceType, presetTable, currentPreset, editBuffer, valuesPerPreset);
 }
@@ -399,10 +399,10 @@ bool MainComponent::readCurrentPreset (const juce::String& path)
     return false;
 }
 
-juce::Result MainComponent::writeFunParaFile (const juce::String& path)
+SafeFileWriter::Outcome MainComponent::writeFunParaFile (const juce::String& path)
 {
     if (! funPara)
-        return juce::Result::fail ("The footswitch settings have not been read");
+        return SafeFileWriter::Outcome::notWritten ("The footswitch settings have not been read");
 
     return PedalPresetFiles::writeFunParaFile (path, *funPara);
 }
@@ -427,19 +427,33 @@ bool MainComponent::importAllPresets (const juce::String& path, WaitCursor* curs
     // and the pedal take the imported presets only once the drive holds them.
     PedalPresetFiles::loadEditBuffer (presetTable, currentPreset, valuesPerPreset, editBuffer);
 
-    if (const auto written = writeParaFile (drivePath (PedalPresetFiles::paraFileName)); written.failed())
+    const auto written = writeParaFile (drivePath (PedalPresetFiles::paraFileName));
+    const auto showFailure = [&]
     {
-        presetTable = tableBefore;
-        editBuffer = editsBefore;
         hideCursor();
         juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, {},
                                            TRANS ("Failed") + ": " + PedalPresetFiles::paraFileName + "\n"
                                                + written.getErrorMessage(),
                                            TRANS ("OK"));
+    };
+
+    if (! written.tookEffect())
+    {
+        presetTable = tableBefore;
+        editBuffer = editsBefore;
+        showFailure();
         return false;
     }
 
     buildPresetList();
     AppUtility::getInstance()->sendPresetToPedal (presetTable, presetCount, currentPreset);
+
+    // The drive holds the imported presets without having confirmed them: kept, and said.
+    if (written.failed())
+    {
+        showFailure();
+        return false;
+    }
+
     return true;
 }
