@@ -135,11 +135,11 @@ void ProgressWorker::cancelWorkersCallingInto (const void* context)
 
     for (auto* worker : registry())
     {
+        // Not woken: a worker that pauses ends its pause as planned (the
+        // initialisation, which a removal leaves to the next arrival to stop,
+        // must not run into its steps early).
         if (worker->callsBackInto (context))
-        {
             worker->cancelled = true;
-            worker->notify(); // ends a pause at once
-        }
     }
 }
 
