@@ -243,20 +243,56 @@ namespace
     };
 }
 
-TEST_F (TenSlotLibrary, UnpluggingThePedalWhileTheLibraryIsEmptiedEndsTheJobWithOneBox)
+TEST_F (TenSlotLibrary, UnpluggingThePedalDuringAJobEndsItWithOneBox)
 {
-    // The pedal goes right after the files-changed notice of the first slot.
-    pedal().unplugAfterFrames = 1;
+    juce::Array<juce::File> files;
 
-    ASSERT_TRUE (run (ControlIds::emptyIrFiles, {
-        answer ("the question", "au_sure_empty_all_ir", TRANS ("OK")),
-        answer ("the one box", JobSummary::stoppedKey, "OK"),
-        Script::close<LauncherDlg> ("close the start screen", LauncherDlg::closedByUser),
-    }));
+    for (int i = 0; i < 5; ++i)
+        files.add (IrWavKinds::write (userFile ("New " + juce::String (i) + ".wav"), usual));
 
-    EXPECT_EQ (boxes(), messages ({ "au_sure_empty_all_ir", JobSummary::stoppedKey }));
-    EXPECT_EQ (pedal().irFilesNotices().size(), 1u);
-    EXPECT_FALSE (editor().isConnected());
+    struct Case
+    {
+        const char* name;
+        const char* action;
+        std::vector<juce::String> boxes;
+    };
+
+    const Case cases[] = {
+        { "empty all", ControlIds::emptyIrFiles, messages ({ "au_sure_empty_all_ir", JobSummary::stoppedKey }) },
+        { "import", ControlIds::importIrFiles, messages ({ JobSummary::stoppedKey }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // Plugged in again for the next case, as the start screen's user would.
+        if (! editor().isConnected())
+        {
+            pedalEditor.f.bus.attach (pedalEditor.pedal);
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return editor().isVisible() && ! editor().isTimerRunning(); }, 15000));
+            ASSERT_TRUE (pedalEditor.f.workersDone());
+        }
+
+        pedal().clearRecords();
+        // The pedal goes right after the files-changed notice of the first slot or file.
+        pedal().unplugAfterFrames = 1;
+        std::vector<Script::Step> steps;
+
+        if (c.action == ControlIds::emptyIrFiles)
+            steps.push_back (answer ("the question", "au_sure_empty_all_ir", TRANS ("OK")));
+        else
+            steps.push_back (pickFiles ("the import chooser", userFolder, files));
+
+        steps.push_back (answer ("the one box", JobSummary::stoppedKey, "OK"));
+        steps.push_back (Script::close<LauncherDlg> ("close the start screen", LauncherDlg::connectedNormal));
+
+        ASSERT_TRUE (run (c.action, std::move (steps)));
+        EXPECT_EQ (boxes(), c.boxes);
+        EXPECT_EQ (pedal().irFilesNotices().size(), 1u);
+        EXPECT_FALSE (editor().isConnected());
+        pedal().unplugAfterFrames = -1;
+    }
 }
 
 //==============================================================================
