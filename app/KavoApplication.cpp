@@ -53,18 +53,16 @@ KavoApplication::MainWindow::MainWindow (const juce::String& name, MainComponent
                       // Looked up before the program's own look-and-feel exists.
                       juce::Desktop::getInstance().getDefaultLookAndFeel()
                           .findColour (juce::ResizableWindow::backgroundColourId),
-                      DocumentWindow::minimiseButton | DocumentWindow::closeButton)
+                      DocumentWindow::minimiseButton | DocumentWindow::closeButton,
+                      // Not on the desktop until the editor is built: the start
+                      // screen comes first, and a window of the system, even a
+                      // hidden one, is the window manager's to show.
+                      false)
 {
     lookAndFeel = std::make_unique<DefaultLookAndFeel>();
     juce::Desktop::getInstance().setDefaultLookAndFeel (lookAndFeel.get());
 
     setUsingNativeTitleBar (true);
-
-    // Making the title bar native recreates the window, and on Linux JUCE puts
-    // the new one on screen: it stays off screen until the editor is built
-    // (the start screen comes first).
-    if (auto* peer = getPeer(); peer != nullptr && ! isVisible())
-        peer->setVisible (false);
 
     // The window makes its content visible; the editor decides that itself
     // (it shows once a pedal's initialisation has finished).
@@ -75,6 +73,7 @@ KavoApplication::MainWindow::MainWindow (const juce::String& name, MainComponent
 
     setResizable (false, false);
     centreWithSize (getWidth(), getHeight());
+    addToDesktop();
     setVisible (true);
 }
 

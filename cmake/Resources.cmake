@@ -1,6 +1,6 @@
 # The runtime files of the program folder. Static files come from resources/;
 # generators (pictures, factory files) add their outputs through kavo_add_generated_resource.
-set(KAVO_RESOURCE_SOURCE_DIR "${CMAKE_SOURCE_DIR}/resources")
+set(KAVO_RESOURCE_SOURCE_DIR "${PROJECT_SOURCE_DIR}/resources")
 file(GLOB_RECURSE KAVO_STATIC_RESOURCES CONFIGURE_DEPENDS
      RELATIVE "${KAVO_RESOURCE_SOURCE_DIR}" "${KAVO_RESOURCE_SOURCE_DIR}/*")
 list(FILTER KAVO_STATIC_RESOURCES EXCLUDE REGEX "^(fonts|src)/")

@@ -130,8 +130,9 @@ void MainComponent::paintOverChildren (juce::Graphics&)
 {
     StartupMarks::mark (StartupMarks::editorPainted);
 
-    // The whole editor is painted now: a question that waited for that comes next.
-    if (factoryIrQuestionFor != 0)
+    // The whole editor is painted now: a question that waited for that comes
+    // next, unless the start screen is still up (it asks once that has gone).
+    if (factoryIrQuestionFor != 0 && ! isStartScreenShowing())
     {
         const auto initialisation = std::exchange (factoryIrQuestionFor, 0);
         juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<MainComponent> (this), initialisation]
@@ -282,6 +283,8 @@ void MainComponent::runFirmwareUpdateDialog()
 
 void MainComponent::handleRemoval()
 {
+    // A job on the drive that went ends after the item at hand and says so once.
+    ProgressWorker::cancelWorkersCallingInto (this);
     forgetPedal();
     // What the initialisation of the pedal that went left to do is not for the next one.
     dropPendingInitialisationWork();
@@ -300,7 +303,21 @@ void MainComponent::handleRemoval()
 
 bool MainComponent::runStartScreen()
 {
-    return ModalDialog::run (launcherDlg) != LauncherDlg::closedByUser;
+    if (ModalDialog::run (launcherDlg) == LauncherDlg::closedByUser)
+        return false;
+
+    // A question about the pedal read while the start screen showed waits for
+    // the editor: asked from the message loop, after the window that holds the
+    // editor (at start-up, the one being built now) has put it on screen.
+    if (factoryIrQuestionFor != 0)
+        juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<MainComponent> (this),
+                                          initialisation = factoryIrQuestionFor]
+        {
+            if (editor != nullptr && editor->factoryIrQuestionFor == initialisation)
+                editor->askFactoryIrUpdateOnceShown (initialisation);
+        });
+
+    return true;
 }
 
 bool MainComponent::isStartScreenShowing() const

@@ -115,11 +115,11 @@ public:
     // Reads a presets file and, unless footswitchPath is empty, a footswitch file.
     bool readPedalFiles (const juce::String& presetsPath, const juce::String& footswitchPath);
     // Writes every preset, the current one from the edit buffer, safely; a failure says why.
-    juce::Result writeParaFile (const juce::String& path);
+    SafeFileWriter::Outcome writeParaFile (const juce::String& path);
     // The current preset's record from a presets file; shows "get_param_failed_from_dev" on failure.
     bool readCurrentPreset (const juce::String& path);
     // Writes the footswitch settings safely; fails while none have been read.
-    juce::Result writeFunParaFile (const juce::String& path);
+    SafeFileWriter::Outcome writeFunParaFile (const juce::String& path);
     // All presets from an all-presets file, onto the drive and then the editor
     // and the pedal; shows "Load_file_not_match" for a file of the wrong size,
     // and a failure naming "Para.inf" (nothing changed) when it cannot be
@@ -302,6 +302,9 @@ private:
     // A file directly in the drive root; empty when there is no usable drive.
     juce::String drivePath (const juce::String& name) const;
     void offerFactoryIrUpdate();
+    // Asks about the factory IRs once the editor is on screen and painted; an
+    // editor that is in no window asks at once.
+    void askFactoryIrUpdateOnceShown (int initialisation);
     void askFactoryIrUpdate (int initialisation);
     // Forgets what an initialisation left to do later: the editor's showing, a
     // re-initialisation, the factory IRs it found and the question about them.

@@ -272,10 +272,19 @@ void MainComponent::offerFactoryIrUpdate()
     if (irUpdatePairs.isEmpty())
         return;
 
+    askFactoryIrUpdateOnceShown (initialisationsStarted);
+}
+
+void MainComponent::askFactoryIrUpdateOnceShown (int initialisation)
+{
     // The question runs a modal loop, which would hold back the painting of the
-    // editor just shown: it opens once the editor has been painted. An editor
-    // that is not on screen is not painted, and asks at once.
-    factoryIrQuestionFor = initialisationsStarted;
+    // editor just shown: it opens once the editor has been painted.
+    factoryIrQuestionFor = initialisation;
+
+    // A pedal plugged in while the start screen shows is read before that
+    // screen closes itself: the editor shows after it (see runStartScreen).
+    if (isStartScreenShowing())
+        return;
 
     if (isShowing())
     {
@@ -283,8 +292,9 @@ void MainComponent::offerFactoryIrUpdate()
         return;
     }
 
+    // An editor that is not on screen is not painted, and asks at once.
     factoryIrQuestionFor = 0;
-    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<MainComponent> (this), initialisation = initialisationsStarted]
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<MainComponent> (this), initialisation]
     {
         if (editor != nullptr)
             editor->askFactoryIrUpdate (initialisation);
@@ -336,10 +346,11 @@ void MainComponent::refreshIrFiles()
 
     // The pedal reads its drive when told that files changed: never tell it
     // about a "FileList" that did not reach the drive.
+    // A worker that called back says it once in its closing box, not once per file.
     if (written.wasOk())
         PedalSession::getInstance()->notifyIrFilesChanged (names.getNumIrs());
-    else
-        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, IrLibrary::describeFileListFailure (written), TRANS ("OK"));
+    else if (const auto message = IrLibrary::describeFileListFailure (written); ! ProgressWorker::reportToCallingWorker (message))
+        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, message, TRANS ("OK"));
 
     sidePanel.refreshTables();
     sidePanel.refreshIrCombo();
@@ -387,7 +398,7 @@ bool MainComponent::readPedalFiles (const juce::String& presetsPath, const juce:
     return true;
 }
 
-juce::Result MainComponent::writeParaFile (const juce::String& path)
+SafeFileWriter::Outcome MainComponent::writeParaFile (const juce::String& path)
 {
     return PedalPresetFiles::writeParaFile (path, deviceType, presetTable, currentPreset, editBuffer, valuesPerPreset);
 }
@@ -402,10 +413,10 @@ bool MainComponent::readCurrentPreset (const juce::String& path)
     return false;
 }
 
-juce::Result MainComponent::writeFunParaFile (const juce::String& path)
+SafeFileWriter::Outcome MainComponent::writeFunParaFile (const juce::String& path)
 {
     if (! funPara)
-        return juce::Result::fail ("The footswitch settings have not been read");
+        return SafeFileWriter::Outcome::notWritten ("The footswitch settings have not been read");
 
     return PedalPresetFiles::writeFunParaFile (path, *funPara);
 }
@@ -430,19 +441,33 @@ bool MainComponent::importAllPresets (const juce::String& path, WaitCursor* curs
     // and the pedal take the imported presets only once the drive holds them.
     PedalPresetFiles::loadEditBuffer (presetTable, currentPreset, valuesPerPreset, editBuffer);
 
-    if (const auto written = writeParaFile (drivePath (PedalPresetFiles::paraFileName)); written.failed())
+    const auto written = writeParaFile (drivePath (PedalPresetFiles::paraFileName));
+    const auto showFailure = [&]
     {
-        presetTable = tableBefore;
-        editBuffer = editsBefore;
         hideCursor();
         juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, {},
                                            TRANS ("Failed") + ": " + PedalPresetFiles::paraFileName + "\n"
                                                + written.getErrorMessage(),
                                            TRANS ("OK"));
+    };
+
+    if (! written.tookEffect())
+    {
+        presetTable = tableBefore;
+        editBuffer = editsBefore;
+        showFailure();
         return false;
     }
 
     buildPresetList();
     AppUtility::getInstance()->sendPresetToPedal (presetTable, presetCount, currentPreset);
+
+    // The drive holds the imported presets without having confirmed them: kept, and said.
+    if (written.failed())
+    {
+        showFailure();
+        return false;
+    }
+
     return true;
 }

@@ -296,7 +296,9 @@ void MainComponent::renameIr (const juce::String& newName, int slot)
 
     names.replaceIrName (slot, newName);
 
-    if (const auto written = names.writeFileList (driveRoot, deviceType); written.failed())
+    const auto written = names.writeFileList (driveRoot, deviceType);
+
+    if (! written.tookEffect())
     {
         // The drive's list still names the old file: so do the slot and the file.
         names.replaceIrName (slot, oldName);
@@ -309,6 +311,10 @@ void MainComponent::renameIr (const juce::String& newName, int slot)
     IrLibrary::refreshPresetIrNames (names, presetTable, presetCount);
     sidePanel.refreshTables();
     sidePanel.refreshIrCombo();
+
+    // The list names the new file, though the drive has not confirmed it: kept, and said.
+    if (written.failed())
+        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, IrLibrary::describeFileListFailure (written), TRANS ("OK"));
 }
 
 void MainComponent::irReplacedCallback (void* context, juce::String, int slot)

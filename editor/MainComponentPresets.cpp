@@ -170,11 +170,13 @@ void MainComponent::savePreset (int preset)
 
     // The table holds what the drive holds: a presets file that did not get
     // there leaves the table as it was.
-    if (const auto written = writeParaFile (drivePath (PedalPresetFiles::paraFileName)); written.failed())
+    const auto presetsWritten = writeParaFile (drivePath (PedalPresetFiles::paraFileName));
+
+    if (! presetsWritten.tookEffect())
     {
         presetTable = tableBefore;
         cursor.hide();
-        showWriteFailure (PedalPresetFiles::paraFileName, written);
+        showWriteFailure (PedalPresetFiles::paraFileName, presetsWritten);
         return;
     }
 
@@ -182,11 +184,14 @@ void MainComponent::savePreset (int preset)
 
     const auto failure = [&]() -> std::optional<std::pair<juce::String, juce::Result>>
     {
+        if (presetsWritten.failed())
+            return std::make_pair (juce::String (PedalPresetFiles::paraFileName), juce::Result (presetsWritten));
+
         if (auto written = writeFunParaFile (drivePath (PedalPresetFiles::funParaFileName)); written.failed())
-            return std::make_pair (juce::String (PedalPresetFiles::funParaFileName), written);
+            return std::make_pair (juce::String (PedalPresetFiles::funParaFileName), juce::Result (written));
 
         if (auto written = names.writeFileList (driveRoot, deviceType); written.failed())
-            return std::make_pair (juce::String (FileList::fileName), written);
+            return std::make_pair (juce::String (FileList::fileName), juce::Result (written));
 
         return std::nullopt;
     }();
@@ -328,7 +333,9 @@ bool MainComponent::applyNewCurrentPreset (const PresetTable& tableBefore, const
     // and the pedal take the new preset only once the drive holds it.
     PedalPresetFiles::loadEditBuffer (presetTable, currentPreset, valuesPerPreset, editBuffer);
 
-    if (const auto written = writeParaFile (drivePath (PedalPresetFiles::paraFileName)); written.failed())
+    const auto written = writeParaFile (drivePath (PedalPresetFiles::paraFileName));
+
+    if (! written.tookEffect())
     {
         presetTable = tableBefore;
         editBuffer = editsBefore;
@@ -343,5 +350,14 @@ bool MainComponent::applyNewCurrentPreset (const PresetTable& tableBefore, const
     sidePanel.refreshTables();
     showPresetIr (currentPreset, slot, TRANS ("Preset"));
     AppUtility::getInstance()->sendPresetToPedal (presetTable, presetCount, currentPreset);
+
+    // The drive holds the new presets without having confirmed them: kept, and said.
+    if (written.failed())
+    {
+        cursor.hide();
+        showWriteFailure (PedalPresetFiles::paraFileName, written);
+        return false;
+    }
+
     return true;
 }

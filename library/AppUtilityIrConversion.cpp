@@ -14,6 +14,8 @@
 namespace
 {
     constexpr int riffCheckBytes = 16;
+    // "RIFF", the size and "WAVE": the least a WAV file starts with.
+    constexpr size_t riffTagsBytes = 12;
     constexpr int readChunk = 4096;
 
     // Limits of a source the program decodes; beyond them a file is taken for
@@ -28,11 +30,12 @@ namespace
     {
         const auto start = SafeFileReader::readStart (file, riffCheckBytes);
 
-        if (! start.wasOk())
+        // A file too short for the two tags is no WAV file; an empty one has no
+        // bytes at all to look at (its block holds no memory).
+        if (! start.wasOk() || start.data.getSize() < riffTagsBytes)
             return false;
 
-        std::uint8_t header[riffCheckBytes] {};
-        std::memcpy (header, start.data.getData(), start.data.getSize());
+        const auto* header = static_cast<const char*> (start.data.getData());
         return std::memcmp (header, "RIFF", 4) == 0 && std::memcmp (header + 8, "WAVE", 4) == 0;
     }
 

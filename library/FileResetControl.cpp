@@ -1,5 +1,7 @@
 #include "FileResetControl.h"
 
+#include "JobSummary.h"
+
 #include <PedalDrive.h>
 #include <SafeFileWriter.h>
 
@@ -50,22 +52,28 @@ void FileResetControl::run()
 
     beginWork (preparingKey, workingKey);
 
-    juce::Array<IrLibrary::Failure> failures;
+    JobSummary summary;
 
     for (int i = 0; i < sources.size(); ++i)
     {
+        // The pedal has gone: its drive is no longer there to restore.
+        if (wasCancelled())
+        {
+            summary.noteStopped();
+            break;
+        }
+
         if (const auto copied = restore (sources.getReference (i), targetFolder); copied.failed())
-            failures.add ({ sources.getReference (i).getFileName(), copied.getErrorMessage() });
+            summary.add ({ sources.getReference (i).getFileName(), copied.getErrorMessage() });
 
         reportItemDone (i, sources.size());
     }
 
     // Modal: the editor reads the drive again only once the user has closed it.
-    if (failures.isEmpty())
+    if (summary.isClean())
         juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::InfoIcon, {}, TRANS (restartKey), TRANS ("OK"));
     else
-        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, {},
-                                           IrLibrary::describeFailures (notRestoredKey, failures), TRANS ("OK"));
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, {}, summary.describe (notRestoredKey), TRANS ("OK"));
 
     callBack (doneCallback, context);
 }

@@ -2,8 +2,7 @@
 
 #include "IrLibrary.h"
 #include "IrNameList.h"
-
-#include <AsyncMessageBox.h>
+#include "JobSummary.h"
 
 namespace
 {
@@ -25,11 +24,15 @@ void IrDelThread::run()
 {
     beginWork (preparingKey, workingKey);
 
-    juce::Array<IrLibrary::Failure> failures;
+    JobSummary summary;
 
     // The count is read anew before every pass.
     for (int i = 0; i < nameList->getNumIrs(); ++i)
     {
+        // The pedal has gone: its drive is no longer there to work on.
+        if (wasCancelled())
+            break;
+
         const auto name = nameList->getIrName (i);
 
         if (name == IrNameList::emptySlot)
@@ -43,7 +46,7 @@ void IrDelThread::run()
         }
         else
         {
-            failures.add ({ name, deleted.getErrorMessage() });
+            summary.add ({ name, deleted.getErrorMessage() });
         }
 
         reportItemDone (i, nameList->getNumIrs());
@@ -52,9 +55,10 @@ void IrDelThread::run()
             return;
     }
 
-    if (failures.isEmpty())
-        AsyncMessageBox::show (juce::MessageBoxIconType::InfoIcon, TRANS (finishedKey), "OK");
-    else
-        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon,
-                               IrLibrary::describeFailures (notDeletedKey, failures), TRANS ("OK"));
+    summary.addAll (callbackFailures());
+
+    if (wasCancelled())
+        summary.noteStopped();
+
+    summary.show (finishedKey, notDeletedKey);
 }

@@ -8,7 +8,9 @@ class IrNameList;
 // and marks the slot "[EMPTY]", calling the editor back after every slot (it
 // rewrites "FileList" and tells the pedal), so the list keeps its length and
 // every preset's slot number keeps its place. A file that cannot be deleted
-// keeps its slot and is named at the end instead of "Delete All IR finish".
+// keeps its slot and is named at the end instead of "Delete All IR finish", as
+// is a "FileList" the editor could not write (once) and a job cut short by the
+// pedal's removal (see JobSummary).
 class IrDelThread : public ProgressWorker
 {
 public:

@@ -1,10 +1,10 @@
 #include "IrFilesControl.h"
 
 #include "IrNameList.h"
+#include "JobSummary.h"
 #include "PedalIrWav.h"
 
 #include <AppUtility.h>
-#include <AsyncMessageBox.h>
 #include <PedalDrive.h>
 
 IrFilesControl::IrFilesControl (const juce::StringArray& filesToHandle, ThreadDoneCallback callback, void* callbackContext,
@@ -41,11 +41,15 @@ void IrFilesControl::run()
 {
     beginWork (isImport ? preparingImportKey : preparingExportKey, isImport ? importingKey : exportingKey);
 
-    juce::Array<IrLibrary::Failure> failures;
+    JobSummary summary;
     const auto n = files.size();
 
     for (int i = 0; i < n; ++i)
     {
+        // The pedal has gone: its drive is no longer there to work on.
+        if (wasCancelled())
+            break;
+
         IrLibrary::Failure failure;
         const auto outcome = isImport ? importFile (files[i], failure) : exportFile (files[i], failure);
 
@@ -56,7 +60,7 @@ void IrFilesControl::run()
 
         if (outcome == Outcome::failed)
         {
-            failures.add (failure);
+            summary.add (failure);
             continue;
         }
 
@@ -64,15 +68,12 @@ void IrFilesControl::run()
             return;
     }
 
-    if (failures.isEmpty())
-    {
-        AsyncMessageBox::show (juce::MessageBoxIconType::InfoIcon, TRANS (completeKey), "OK");
-        return;
-    }
+    summary.addAll (callbackFailures());
 
-    AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon,
-                           IrLibrary::describeFailures (isImport ? notImportedKey : notExportedKey, failures),
-                           TRANS ("OK"));
+    if (wasCancelled())
+        summary.noteStopped();
+
+    summary.show (completeKey, isImport ? notImportedKey : notExportedKey);
 }
 
 IrFilesControl::Outcome IrFilesControl::importFile (const juce::String& chosen, IrLibrary::Failure& failure)

@@ -16,7 +16,9 @@
 // chosen folder; "[EMPTY]" slots are passed over.
 //
 // At the end one box names the files that were not imported (or exported) and
-// why; "IR Operation Complete" when every file went through.
+// why, a "FileList" the editor could not write (once), and a job cut short by
+// the pedal's removal (see JobSummary); "IR Operation Complete" when every file
+// went through.
 class IrFilesControl : public ProgressWorker
 {
 public:

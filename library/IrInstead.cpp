@@ -1,5 +1,7 @@
 #include "IrInstead.h"
 
+#include "JobSummary.h"
+
 #include <AsyncMessageBox.h>
 #include <PedalDrive.h>
 #include <SafeFileWriter.h>
@@ -41,10 +43,20 @@ void IrInstead::run()
 
     for (int i = 0; i < pairs.size(); ++i)
     {
+        // The pedal has gone: its drive is no longer there to copy to.
+        if (wasCancelled())
+            break;
+
         if (! copyIr (pairs.getReference (i)))
             failed.add (pairs.getReference (i).second.fromLastOccurrenceOf ("/", false, false));
 
         reportItemDone (i, pairs.size());
+    }
+
+    if (wasCancelled())
+    {
+        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, TRANS (JobSummary::stoppedKey), TRANS ("OK"));
+        return;
     }
 
     if (failed.isEmpty())

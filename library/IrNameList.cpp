@@ -269,15 +269,15 @@ IrNameList::ListState IrNameList::getFileListState() const
     return listState;
 }
 
-juce::Result IrNameList::writeFileList (const juce::String& driveRoot, DeviceType type) const
+SafeFileWriter::Outcome IrNameList::writeFileList (const juce::String& driveRoot, DeviceType type) const
 {
     if (DeviceTypes::isAc (type))
-        return juce::Result::ok();
+        return SafeFileWriter::Outcome::written();
 
     const auto file = PedalDrive::file (driveRoot, FileList::fileName);
 
     if (file == juce::File())
-        return juce::Result::fail ("The pedal's drive cannot be reached");
+        return SafeFileWriter::Outcome::notWritten ("The pedal's drive cannot be reached");
 
     juce::StringArray names;
 
@@ -285,7 +285,7 @@ juce::Result IrNameList::writeFileList (const juce::String& driveRoot, DeviceTyp
         const juce::ScopedLock sl (lock);
 
         if (listState == ListState::unreadable || listState == ListState::damaged)
-            return juce::Result::ok();
+            return SafeFileWriter::Outcome::written();
 
         names = irNames;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <DeviceType.h>
+#include <SafeFileWriter.h>
 
 #include <juce_core/juce_core.h>
 
@@ -115,7 +116,7 @@ public:
     // overwritten before the library has changed: the names held then are not
     // the pedal's library, and rewriting would lose what the drive still holds.
     // That, too, is a success (the drive keeps its list).
-    juce::Result writeFileList (const juce::String& driveRoot, DeviceType type) const;
+    SafeFileWriter::Outcome writeFileList (const juce::String& driveRoot, DeviceType type) const;
 
     juce::CriticalSection& getLock() const noexcept { return lock; }
 

@@ -74,12 +74,15 @@ void IrReplace::run()
     auto& names = *IrNameList::getInstance();
     juce::String newName;
     auto outcome = putNewIr (newName);
+    // The list that names the new IR has taken its name, though the drive may not have confirmed it.
+    auto listWritten = SafeFileWriter::Outcome::written();
 
     if (outcome.wasOk())
     {
         const auto oldName = names.replaceIrName (slot, newName);
+        listWritten = names.writeFileList (driveRoot, deviceType);
 
-        if (names.writeFileList (driveRoot, deviceType).wasOk())
+        if (listWritten.tookEffect())
         {
             // The list no longer names the old file (unless another slot has its
             // name too). A file that stays behind is no IR of the library.
@@ -109,9 +112,10 @@ void IrReplace::run()
 
     // The frame goes with the message thread held, so that it never crosses the
     // watcher closing the session.
-    const auto result = callUnderMessageLock ([this, &names]
+    const auto result = callUnderMessageLock ([this, &names, confirmed = listWritten.wasOk()]
     {
-        PedalSession::getInstance()->notifyIrFilesChanged (names.getNumIrs());
+        if (confirmed)
+            PedalSession::getInstance()->notifyIrFilesChanged (names.getNumIrs());
 
         if (doneCallback != nullptr)
             doneCallback (context, sourcePath, slot);
@@ -121,5 +125,13 @@ void IrReplace::run()
         return;
 
     reportProgress (1.0);
+
+    // The slot keeps the new IR that the list names; the box says what the drive did not confirm.
+    if (listWritten.failed())
+    {
+        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, IrLibrary::describeFileListFailure (listWritten), TRANS ("OK"));
+        return;
+    }
+
     AsyncMessageBox::show (juce::MessageBoxIconType::InfoIcon, TRANS (finishedKey), "OK");
 }

@@ -191,18 +191,18 @@ namespace PedalPresetFiles
         return true;
     }
 
-    juce::Result writeParaFile (const juce::String& path, DeviceType type, const PresetTable& table,
-                                int currentPreset, const EditBuffer& editBuffer, int& valuesPerPreset)
+    SafeFileWriter::Outcome writeParaFile (const juce::String& path, DeviceType type, const PresetTable& table,
+                                           int currentPreset, const EditBuffer& editBuffer, int& valuesPerPreset)
     {
         int presetCount = 0, values = 0;
 
         if (! layoutFor (type, presetCount, values))
-            return juce::Result::fail ("No pedal is connected");
+            return SafeFileWriter::Outcome::notWritten ("No pedal is connected");
 
         valuesPerPreset = values;
 
         if ((int) table.size() != presetCount)
-            return juce::Result::fail ("The presets of the pedal have not been read");
+            return SafeFileWriter::Outcome::notWritten ("The presets of the pedal have not been read");
 
         return SafeFileWriter::replaceWithData (fileFor (path),
                                                 encodePresets (table, presetCount, values, currentPreset, editBuffer));
@@ -236,7 +236,7 @@ namespace PedalPresetFiles
         return { funPara.data(), funPara.size() };
     }
 
-    juce::Result writeFunParaFile (const juce::String& path, const FunPara& funPara)
+    SafeFileWriter::Outcome writeFunParaFile (const juce::String& path, const FunPara& funPara)
     {
         return SafeFileWriter::replaceWithData (fileFor (path), encodeFunPara (funPara));
     }

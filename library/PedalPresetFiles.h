@@ -4,6 +4,7 @@
 
 #include <DeviceType.h>
 #include <PresetTable.h>
+#include <SafeFileWriter.h>
 
 #include <juce_core/juce_core.h>
 
@@ -96,8 +97,8 @@ namespace PedalPresetFiles
     // Writes all presets of the model to the file (see encodePresets) safely and
     // sets valuesPerPreset to the model's. Fails, writing nothing, for a type
     // that is not a pedal or a table that does not hold the model's presets.
-    juce::Result writeParaFile (const juce::String& path, DeviceType type, const PresetTable& table,
-                                int currentPreset, const EditBuffer& editBuffer, int& valuesPerPreset);
+    SafeFileWriter::Outcome writeParaFile (const juce::String& path, DeviceType type, const PresetTable& table,
+                                           int currentPreset, const EditBuffer& editBuffer, int& valuesPerPreset);
 
     // Replaces the current preset's values by its record in a presets file of
     // the model, held within the controls' ranges. False, with the table
@@ -106,7 +107,7 @@ namespace PedalPresetFiles
     bool readCurrentPreset (const juce::String& path, DeviceType type, int currentPreset, PresetTable& table);
 
     juce::MemoryBlock encodeFunPara (const FunPara& funPara);
-    juce::Result writeFunParaFile (const juce::String& path, const FunPara& funPara);
+    SafeFileWriter::Outcome writeFunParaFile (const juce::String& path, const FunPara& funPara);
 
     // The edit buffer's first valuesPerPreset entries from the preset's values,
     // truncated toward zero (NaN gives 0, huge values are held at the integer

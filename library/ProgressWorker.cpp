@@ -18,6 +18,9 @@ namespace
 
     std::atomic<int> pauseOverrideMs { -1 };
 
+    // The worker whose callback runs on this thread now, if any.
+    thread_local ProgressWorker* callingWorker = nullptr;
+
     constexpr bool hasProgressBar = true;
     constexpr bool hasCancelButton = false;
 }
@@ -124,6 +127,37 @@ void ProgressWorker::stopWorkersCallingInto (const void* context)
     stopWorkers ([context] (const ProgressWorker& worker) { return worker.callsBackInto (context); });
 }
 
+void ProgressWorker::cancelWorkersCallingInto (const void* context)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const juce::ScopedLock sl (registryLock);
+
+    for (auto* worker : registry())
+    {
+        // Not woken: a worker that pauses ends its pause as planned (the
+        // initialisation, which a removal leaves to the next arrival to stop,
+        // must not run into its steps early).
+        if (worker->callsBackInto (context))
+            worker->cancelled = true;
+    }
+}
+
+bool ProgressWorker::reportToCallingWorker (const juce::String& message)
+{
+    if (callingWorker == nullptr)
+        return false;
+
+    callingWorker->reportedByCallbacks.addIfNotAlreadyThere (message);
+    return true;
+}
+
+juce::StringArray ProgressWorker::callbackFailures() const
+{
+    // The callbacks have returned by now, and ran on this thread.
+    return reportedByCallbacks;
+}
+
 void ProgressWorker::threadComplete (bool)
 {
     // The framework calls this from its refresh timer once the window has left
@@ -157,7 +191,7 @@ bool ProgressWorker::pause()
     if (const auto ms = currentPauseMs(); ms > 0)
         wait (ms);
 
-    return ! threadShouldExit();
+    return ! threadShouldExit() && ! wasCancelled();
 }
 
 void ProgressWorker::reportProgress (double value)
@@ -204,11 +238,27 @@ ProgressWorker::CallResult ProgressWorker::callUnderMessageLock (const std::func
 
 ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback, void* context)
 {
-    return callUnderMessageLock ([callback, context]
+    auto cancelledMeanwhile = false;
+
+    const auto result = callUnderMessageLock ([this, callback, context, &cancelledMeanwhile]
     {
-        if (callback != nullptr)
-            callback (context);
+        // Tested under the lock: the removal that cancels the worker runs on
+        // the message thread, so it is either seen here or comes after the call.
+        if (wasCancelled())
+        {
+            cancelledMeanwhile = true;
+            return;
+        }
+
+        if (callback == nullptr)
+            return;
+
+        callingWorker = this;
+        callback (context);
+        callingWorker = nullptr;
     });
+
+    return cancelledMeanwhile ? CallResult::skipped : result;
 }
 
 void ProgressWorker::showClosingBox (juce::MessageBoxIconType icon, const juce::String& messageKey)

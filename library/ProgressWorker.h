@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 
 // A function that a worker calls back with its context alone.
@@ -58,6 +59,19 @@ public:
     // Told to stop and left to end on its own.
     bool isAbandoned() const noexcept { return abandoned; }
 
+    // The pedal whose drive the workers calling back into `context` work on has
+    // gone: each is asked to end after the item at hand and to call back no
+    // more, and says in its closing box that it stopped. Nothing waits here, so
+    // the editor can go on to its start screen at once. Message thread only.
+    static void cancelWorkersCallingInto (const void* context);
+    bool wasCancelled() const noexcept { return cancelled.load(); }
+
+    // Said by a callback from inside it, on the worker's thread: what it could
+    // not do (a "FileList" that did not reach the drive), for the worker's
+    // closing box, which names each such message once. False when no worker is
+    // calling back on this thread: the caller then reports it itself.
+    static bool reportToCallingWorker (const juce::String& message);
+
     // Workers created and not yet freed.
     static int liveCount();
 
@@ -85,8 +99,12 @@ protected:
 
     // Runs `call` on this thread while holding the message-manager lock.
     CallResult callUnderMessageLock (const std::function<void()>& call);
-    // The same for a ThreadDoneCallback; a null one is not called, but the lock is taken all the same.
+    // The same for a ThreadDoneCallback; a null one is not called, but the lock
+    // is taken all the same. A cancelled worker calls back no more (skipped).
     CallResult callBack (ThreadDoneCallback callback, void* context);
+
+    // What the callbacks reported through reportToCallingWorker, each message once.
+    juce::StringArray callbackFailures() const;
 
     // A closing box that does not wait; the texts are translated here.
     static void showClosingBox (juce::MessageBoxIconType icon, const juce::String& messageKey);
@@ -108,6 +126,8 @@ private:
 
     void* const owner;
     bool abandoned = false;
+    std::atomic<bool> cancelled { false };
+    juce::StringArray reportedByCallbacks; // written under the message-manager lock, read by the worker
     juce::CriticalSection statusLock;
     juce::String statusText;
 

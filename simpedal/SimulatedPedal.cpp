@@ -294,7 +294,8 @@ namespace sim
 
     void SimulatedPedal::handleBootLoaderFrame (const CommandFrame&, std::vector<CommandFrame>&)
     {
-        // The boot loader's commands are recorded; it answers none of them yet.
+        // A plain simulated pedal records the boot loader's commands and answers
+        // none; the flashable pedal's boot loader (SimulatedBootLoader.cpp) answers them.
     }
 
     //==========================================================================

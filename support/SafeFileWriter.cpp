@@ -1,5 +1,6 @@
 #include "SafeFileWriter.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,10 +11,10 @@ namespace
 {
     constexpr int maxNameAttempts = 16;
 
-    juce::Result failure (const juce::File& target, const char* what, int error)
+    SafeFileWriter::Outcome failure (const juce::File& target, const char* what, int error)
     {
-        return juce::Result::fail ("Cannot write " + target.getFullPathName() + ": " + what
-                                   + " (" + juce::String (std::strerror (error)) + ")");
+        return SafeFileWriter::Outcome::notWritten ("Cannot write " + target.getFullPathName() + ": " + what
+                                                    + " (" + juce::String (std::strerror (error)) + ")");
     }
 
     bool writeAll (int fd, const std::uint8_t* data, size_t size)
@@ -37,10 +38,15 @@ namespace
         return true;
     }
 
+    std::atomic<int> folderSyncFailure { 0 };
+
     // Makes the rename itself durable. Some file systems cannot sync a folder
     // and say so with EINVAL; their renames are as durable as they get.
     int syncFolder (const juce::File& folder)
     {
+        if (const auto error = folderSyncFailure.load(); error != 0)
+            return error;
+
         const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 
         if (fd < 0)
@@ -54,12 +60,12 @@ namespace
 
 namespace SafeFileWriter
 {
-    juce::Result replaceWithData (const juce::File& target, const void* data, size_t size)
+    Outcome replaceWithData (const juce::File& target, const void* data, size_t size)
     {
         const auto targetPath = target.getFullPathName();
 
         if (targetPath.isEmpty() || ! juce::File::isAbsolutePath (targetPath))
-            return juce::Result::fail ("No file to write");
+            return Outcome::notWritten ("No file to write");
 
         if (target.isDirectory())
             return failure (target, "a folder has that name", EISDIR);
@@ -120,14 +126,21 @@ namespace SafeFileWriter
         if (::rename (temporary.getFullPathName().toRawUTF8(), targetPath.toRawUTF8()) != 0)
             return abandon ("the new file could not take its name", errno);
 
+        // The new bytes have the target's name now: nothing is undone after this.
         if (const auto error = syncFolder (folder); error != 0)
-            return failure (target, "the folder did not reach the device", error);
+            return Outcome::notConfirmed (target.getFullPathName() + " was written, but the drive did not confirm it"
+                                          + " (" + juce::String (std::strerror (error)) + ")");
 
-        return juce::Result::ok();
+        return Outcome::written();
     }
 
-    juce::Result replaceWithData (const juce::File& target, const juce::MemoryBlock& data)
+    Outcome replaceWithData (const juce::File& target, const juce::MemoryBlock& data)
     {
         return replaceWithData (target, data.getData(), data.getSize());
+    }
+
+    void failFolderSyncForTesting (int error)
+    {
+        folderSyncFailure = error;
     }
 }

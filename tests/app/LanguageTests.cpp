@@ -63,6 +63,7 @@ namespace
           u8"您的设备不能用这个名称 (名称中不能包括 * : < > ? | 等字符)" },
         { "another file on the pedal's drive has this name", "another file on the pedal's drive has this name",
           u8"您的设备中已有这个名称的文件" },
+        { "job_stopped_pedal_removed", "The job stopped: the pedal was unplugged.", u8"已取消：无法访问您的设备。" },
         // In neither file: always as written.
         { "IR Update", "IR Update", "IR Update" },
         { "NO FILE RENAME", "NO FILE RENAME", "NO FILE RENAME" },
@@ -147,8 +148,8 @@ namespace
     };
 
     const ShippedFile shippedFiles[] = {
-        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n", 114 },
-        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n", 120 },
+        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n", 115 },
+        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n", 121 },
     };
 }
 

@@ -25,8 +25,12 @@ juce::File TempProgramFolder::write (const juce::String& relativePath, const juc
 
 juce::File TempProgramFolder::copyFromProgramFolder (const juce::String& relativePath) const
 {
-    const auto source = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                            .getParentDirectory().getChildFile (relativePath);
+    // A file the project ships comes from the sources: the program may have
+    // rewritten its copy in the build's program folder (its settings file).
+    const auto shipped = juce::File (KAVO_RESOURCE_SOURCE_DIR).getChildFile (relativePath);
+    const auto source = shipped.exists() ? shipped
+                                         : juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                                               .getParentDirectory().getChildFile (relativePath);
     auto target = file (relativePath);
     target.getParentDirectory().createDirectory();
 

@@ -16,7 +16,8 @@ public:
     // Writes `text` byte for byte to a file below the folder.
     juce::File write (const juce::String& relativePath, const juce::String& text) const;
 
-    // Copies a file or a folder of the real program folder (the build's runtime files) into this one.
+    // Copies a file or a folder of the real program folder (the build's runtime
+    // files) into this one; one the project ships is taken from the sources.
     juce::File copyFromProgramFolder (const juce::String& relativePath) const;
 
 private:

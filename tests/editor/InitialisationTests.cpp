@@ -365,17 +365,23 @@ TEST (FactoryIrOffer, AQuestionLeftOpenWhileThePedalWasInitialisedAgainDoesNothi
     f.setup->folder().copyFromProgramFolder ("bak/ir/" + factoryName (0));
 
     // The pedal goes and comes back while the first question is open: it is
-    // initialised again and asked about afresh, over the first question.
-    const auto askedAgain = [&f]
+    // initialised again and asked about afresh, over the first question (once
+    // the start screen has gone, the first question is in front for a moment).
+    juce::Component::SafePointer<juce::Component> firstQuestion;
+    const auto askedAgain = [&f, &firstQuestion]
     {
         auto* box = MessageBoxes::front();
-        return box != nullptr && MessageBoxes::messageOf (*box) == TRANS ("IR Update")
+        return box != nullptr && box != firstQuestion.getComponent() && MessageBoxes::messageOf (*box) == TRANS ("IR Update")
             && f.access().initialisationsStarted() == 2 && ! f.editor->isTimerRunning();
     };
 
     Script script ({
         Script::once ("the first question", [] { return MessageBoxes::front() != nullptr; },
-                      [&] { f.unplug (setup.pedal); }),
+                      [&]
+                      {
+                          firstQuestion = MessageBoxes::front();
+                          f.unplug (setup.pedal);
+                      }),
         Script::when<LauncherDlg> ("the start screen", [&] (LauncherDlg&) { f.bus.attach (setup.pedal); }),
         Script::once ("the second question", askedAgain,
                       [] { MessageBoxes::press (*MessageBoxes::front(), TRANS ("OK")); }),

@@ -5,7 +5,10 @@
 
 #include <ControlIds.h>
 #include <FactoryIrCatalogue.h>
+#include <IrLibrary.h>
 #include <IrWavKinds.h>
+#include <JobSummary.h>
+#include <LauncherDlg.h>
 #include <WavFixtures.h>
 
 using namespace IrLibraryEditor;
@@ -181,6 +184,132 @@ TEST_F (IrLibraryMenu, EmptyingTheLibraryLeavesTheInformationPanelShowingNoIr)
     EXPECT_EQ (panel.getTitle(), juce::String());
     EXPECT_EQ (panel.getFilePath(), juce::String());
     EXPECT_EQ (panel.getShownLength(), 0.0);
+}
+
+//==============================================================================
+namespace
+{
+    // A job whose callbacks cannot write "FileList": the box that closes it says so, once.
+    struct ListNotWrittenCase
+    {
+        const char* name;
+        const char* action;
+        bool importsAFile;
+        int questions; // asked before the job
+    };
+
+    const ListNotWrittenCase listNotWrittenCases[] = {
+        { "import", ControlIds::importIrFiles, true, 0 },
+        { "empty all", ControlIds::emptyIrFiles, false, 1 },
+    };
+}
+
+TEST_F (IrLibraryMenu, AFileListThatCannotBeWrittenIsTheClosingBoxInsteadOfSuccess)
+{
+    // Once the editor has read the drive, a folder takes the list's name: no list can be written.
+    const auto list = drive().file (FileList::fileName);
+    list.deleteFile();
+    list.createDirectory();
+    const auto listFailure = IrLibrary::describeFileListFailure (IrNameList::getInstance()->writeFileList (editor().getDriveRoot(),
+                                                                                                         DeviceTypes::IrPedal));
+    ASSERT_TRUE (listFailure.contains (FileList::fileName));
+
+    for (const auto& c : listNotWrittenCases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto clean = IrWavKinds::write (userFile ("Clean.wav"), usual);
+        std::vector<Script::Step> steps;
+
+        if (c.importsAFile)
+            steps.push_back (pickFiles ("the import chooser", userFolder, { clean }));
+        else
+            steps.push_back (answer ("the question", "au_sure_empty_all_ir", TRANS ("OK")));
+
+        steps.push_back (Script::answer ("the closing box", listFailure, "OK"));
+
+        ASSERT_TRUE (run (c.action, std::move (steps)));
+        ASSERT_EQ (boxes().size(), (size_t) c.questions + 1) << boxes().back();
+        EXPECT_EQ (boxes().back(), listFailure);
+        EXPECT_TRUE (noticesFollowTheList ({})) << "the pedal is not told about a list that is not there";
+    }
+}
+
+namespace
+{
+    // Ten slots, each with its IR file.
+    class TenSlotLibrary : public Fixture
+    {
+    protected:
+        TenSlotLibrary() : Fixture (irModel, [] (sim::SimulatedDrive& d)
+        {
+            d.writeFileList (names());
+
+            for (const auto& name : names())
+                d.writeIr (name + ".wav", { 1000, -2000, 300 });
+        }) {}
+
+        static juce::StringArray names()
+        {
+            juce::StringArray list;
+
+            for (int i = 0; i < 10; ++i)
+                list.add ("IR " + juce::String (i));
+
+            return list;
+        }
+    };
+}
+
+TEST_F (TenSlotLibrary, UnpluggingThePedalDuringAJobEndsItWithOneBox)
+{
+    juce::Array<juce::File> files;
+
+    for (int i = 0; i < 5; ++i)
+        files.add (IrWavKinds::write (userFile ("New " + juce::String (i) + ".wav"), usual));
+
+    struct Case
+    {
+        const char* name;
+        const char* action;
+        std::vector<juce::String> boxes;
+    };
+
+    const Case cases[] = {
+        { "empty all", ControlIds::emptyIrFiles, messages ({ "au_sure_empty_all_ir", JobSummary::stoppedKey }) },
+        { "import", ControlIds::importIrFiles, messages ({ JobSummary::stoppedKey }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // Plugged in again for the next case, as the start screen's user would.
+        if (! editor().isConnected())
+        {
+            pedalEditor.f.bus.attach (pedalEditor.pedal);
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return editor().isVisible() && ! editor().isTimerRunning(); }, 15000));
+            ASSERT_TRUE (pedalEditor.f.workersDone());
+        }
+
+        pedal().clearRecords();
+        // The pedal goes right after the files-changed notice of the first slot or file.
+        pedal().unplugAfterFrames = 1;
+        std::vector<Script::Step> steps;
+
+        if (c.action == ControlIds::emptyIrFiles)
+            steps.push_back (answer ("the question", "au_sure_empty_all_ir", TRANS ("OK")));
+        else
+            steps.push_back (pickFiles ("the import chooser", userFolder, files));
+
+        steps.push_back (answer ("the one box", JobSummary::stoppedKey, "OK"));
+        steps.push_back (Script::close<LauncherDlg> ("close the start screen", LauncherDlg::connectedNormal));
+
+        ASSERT_TRUE (run (c.action, std::move (steps)));
+        EXPECT_EQ (boxes(), c.boxes);
+        EXPECT_EQ (pedal().irFilesNotices().size(), 1u);
+        EXPECT_FALSE (editor().isConnected());
+        pedal().unplugAfterFrames = -1;
+    }
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 
 #include <ControlIds.h>
 #include <FactoryIrCatalogue.h>
+#include <FailingFolderSync.h>
 #include <IrWavKinds.h>
 #include <ReadOnlyFolder.h>
 #include <RenameDlg.h>
@@ -193,4 +194,30 @@ TEST_F (IrTableRow, ARenameWhoseFileCannotMoveKeepsTheOldName)
     EXPECT_EQ (slotNames(), startNames);
     EXPECT_EQ (TestFiles::contentsOf (drive().folder()), before);
     EXPECT_TRUE (driveMatchesTheLibrary());
+}
+
+TEST_F (IrTableRow, ARenameWhoseListTheDriveDoesNotConfirmKeepsTheNewNameAndSaysSo)
+{
+    // "FileList" has taken its name with the new one in it: the editor, the
+    // list and the file keep the new name, and the box says what went wrong.
+    const auto heading = TRANS ("Failed") + ": " + FileList::fileName + "\n";
+    {
+        FailingFolderSync failing;
+
+        ASSERT_TRUE (run (ControlIds::renameItem, {
+            renameTo ("Warm Cab"),
+            Script::once ("the report", [heading]
+                          {
+                              auto* box = MessageBoxes::front();
+                              return box != nullptr && MessageBoxes::messageOf (*box).startsWith (heading);
+                          },
+                          [] { MessageBoxes::press (*MessageBoxes::front(), TRANS ("OK")); }),
+        }, 2));
+    }
+
+    EXPECT_EQ (boxes().size(), 1u);
+    EXPECT_EQ (slotNames(), juce::StringArray ({ "Cab A", "[EMPTY]", "Warm Cab" }));
+    EXPECT_TRUE (driveMatchesTheLibrary());
+    EXPECT_FALSE (drive().file ("Cab B.wav").exists());
+    EXPECT_TRUE (noticesFollowTheList ({}));
 }

@@ -240,13 +240,19 @@ TEST (Lifecycle, TheTryOutProgramReportsItsStartUpAndEndsAtTheMarkAsked)
     struct Case { const char* pedal; const char* quitAt; std::vector<std::string> marks; };
     const Case cases[] = {
         { "--pedal=none", "start-screen", { "start-screen" } },
+        // The drive holds the factory IRs: the question comes over the whole editor, painted first,
+        { "--pedal=ir", "question", { "editor", "question" } },
+        // also when the pedal is plugged in while the start screen shows.
+        { "--pedal=ir --plug-after=1", "question", { "start-screen", "editor", "question" } },
     };
 
     for (const auto& c : cases)
     {
         juce::ChildProcess child;
-        ASSERT_TRUE (child.start (juce::StringArray { program, c.pedal, juce::String ("--quit-at=") + c.quitAt },
-                                  juce::ChildProcess::wantStdOut));
+        auto arguments = juce::StringArray::fromTokens (c.pedal, false);
+        arguments.insert (0, program);
+        arguments.add (juce::String ("--quit-at=") + c.quitAt);
+        ASSERT_TRUE (child.start (arguments, juce::ChildProcess::wantStdOut));
         const auto output = child.readAllProcessOutput();
         ASSERT_TRUE (child.waitForProcessToFinish (20000)) << c.pedal;
         EXPECT_EQ (child.getExitCode(), 0u) << c.pedal;

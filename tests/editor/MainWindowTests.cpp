@@ -60,3 +60,24 @@ TEST (MainWindow, TheStartScreenComesBeforeTheWindow)
     EXPECT_FALSE (windowShownDuringStartScreen);
     EXPECT_EQ (f.programEnds, 1);
 }
+
+TEST (MainWindow, NoWindowOfTheEditorIsOnTheDesktopWhileTheStartScreenShows)
+{
+    // A window on the desktop, even a hidden one, is the system's to show: with
+    // some window managers an empty one of 128 x 128 stood beside the start screen.
+    EditorFixture f;
+    juce::StringArray onDesktop;
+
+    ModalScript script ({ ModalScript::when<LauncherDlg> ("close the start screen", [&] (LauncherDlg& launcher)
+                          {
+                              for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+                                  onDesktop.add (juce::Desktop::getInstance().getComponent (i)->getName());
+
+                              ModalDialog::close (launcher, LauncherDlg::closedByUser);
+                          }) });
+    KavoApplication::MainWindow window (KavoApplication::applicationName(), f.environment());
+
+    EXPECT_FALSE (script.wasStuck());
+    EXPECT_FALSE (onDesktop.contains (KavoApplication::applicationName())) << onDesktop.joinIntoString (", ");
+    EXPECT_EQ (f.programEnds, 1);
+}

@@ -3,6 +3,7 @@
 // stays as the drive holds it, and no wait cursor is left behind.
 #include "EditorActions.h"
 
+#include <FailingFolderSync.h>
 #include <FileList.h>
 
 using namespace PedalOnDrive;
@@ -117,6 +118,24 @@ TEST_P (PresetWriteFailure, ASaveWhoseFootswitchOrListFileCannotBeWrittenIsRepor
         setup.drive.file (name).deleteRecursively();
         setup.drive.writeBytes (name, original);
     }
+}
+
+TEST_P (PresetWriteFailure, ASaveWhosePresetsFileTheDriveDoesNotConfirmKeepsTheNewTable)
+{
+    // "Para.inf" has taken its name: the table holds what the drive now holds,
+    // and the box says that the drive did not confirm it.
+    {
+        FailingFolderSync failing;
+        expectFailure ([&] { saveInto (editor(), 3); }, "Para.inf");
+    }
+
+    auto table = setup.presets;
+
+    for (int i = 0; i < model().values; ++i)
+        table[3].values[(size_t) i] = (float) edits[(size_t) i];
+
+    EXPECT_TRUE (holdsTable (editor(), table));
+    EXPECT_EQ (setup.drive.read ("Para.inf"), paraBytes (model(), table, currentPreset, edits));
 }
 
 TEST_P (PresetWriteFailure, AnImportOrAResetWhosePresetsFileCannotBeWrittenChangesNothing)

@@ -1,3 +1,4 @@
+#include <FailingFolderSync.h>
 #include <PedalDrive.h>
 #include <SafeFileWriter.h>
 #include <TempProgramFolder.h>
@@ -122,6 +123,28 @@ TEST (SafeFileWriter, AReplacedFileKeepsItsPermissions)
     struct stat info {};
     ASSERT_EQ (::stat (target.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 0777, 0640u);
+}
+
+TEST (SafeFileWriter, AFolderSyncThatFailsAfterTheRenameIsReportedAsSuchWithTheNewFileInPlace)
+{
+    TempProgramFolder folder;
+    const auto target = folder.write ("FileList", "old");
+
+    SafeFileWriter::Outcome result = SafeFileWriter::Outcome::written();
+    {
+        FailingFolderSync failing;
+        result = SafeFileWriter::replaceWithData (target, "new", 3);
+    }
+
+    // The rename is the point of no return: the new bytes are the file's now.
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.tookEffect());
+    EXPECT_TRUE (result.getErrorMessage().contains ("did not confirm")) << result.getErrorMessage();
+    EXPECT_EQ (target.loadFileAsString(), "new");
+    EXPECT_EQ (folder.folder().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+
+    // A failure before the rename did not take effect.
+    EXPECT_FALSE (SafeFileWriter::replaceWithData (folder.file ("missing/FileList"), "x", 1).tookEffect());
 }
 
 TEST (SafeFileWriter, FailuresAreReportedAndLeaveTheTargetAsItWas)

@@ -55,6 +55,23 @@ TEST_F (SettingsFile, ShippedFileIsByteExact)
     EXPECT_EQ (bytes.getSize(), std::strlen (shippedConfig));
 }
 
+TEST_F (SettingsFile, TheShippedFileIsTheSourcesWhateverTheProgramWroteInItsFolder)
+{
+    // The editor run from the build rewrites its own settings file (a language
+    // change, say), and the build copies the shipped one back only when the
+    // source is newer. Only a comment is added here, so that anything reading
+    // the program's file meanwhile reads the same settings.
+    const auto programCopy = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("Config.xml");
+    juce::MemoryBlock original;
+    ASSERT_TRUE (programCopy.loadFileAsData (original));
+    ASSERT_TRUE (programCopy.appendText ("<!-- rewritten by the program -->", false, false, nullptr));
+
+    const auto shipped = program.copyFromProgramFolder ("Config.xml");
+    ASSERT_TRUE (programCopy.replaceWithData (original.getData(), original.getSize()));
+
+    EXPECT_EQ (shipped.loadFileAsString(), juce::String (shippedConfig));
+}
+
 TEST_F (SettingsFile, ShippedFileReadsEnglishAndTheDefaultWindows)
 {
     program.copyFromProgramFolder ("Config.xml");
