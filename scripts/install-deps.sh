@@ -14,6 +14,7 @@ packages=(
   xvfb xauth x11-apps imagemagick
   fonts-noto-cjk python3-fonttools
   sox xdg-utils
+  exfatprogs exfat-fuse mount
   weasyprint poppler-utils xdotool
 )
 

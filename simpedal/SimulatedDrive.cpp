@@ -6,15 +6,45 @@
 
 namespace sim
 {
+    namespace
+    {
+        juce::File& folderForNewDrives()
+        {
+            static juce::File parent;
+            return parent;
+        }
+    }
+
     SimulatedDrive::SimulatedDrive()
-        : dir (juce::File::createTempFile ("kavo-drive"))
+        : dir (folderForNewDrives() == juce::File()
+                   ? juce::File::createTempFile ("kavo-drive")
+                   : folderForNewDrives().getNonexistentChildFile ("kavo-drive", {}, false))
     {
         dir.createDirectory();
     }
 
+    SimulatedDrive::SimulatedDrive (const juce::File& place)
+        : dir (place), ownsFolder (false)
+    {
+        for (const auto& f : dir.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            f.deleteRecursively();
+    }
+
     SimulatedDrive::~SimulatedDrive()
     {
-        dir.deleteRecursively();
+        if (ownsFolder)
+        {
+            dir.deleteRecursively();
+            return;
+        }
+
+        for (const auto& f : dir.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            f.deleteRecursively();
+    }
+
+    void SimulatedDrive::setFolderForNewDrives (const juce::File& parent)
+    {
+        folderForNewDrives() = parent;
     }
 
     juce::String SimulatedDrive::root() const

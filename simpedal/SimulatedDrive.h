@@ -18,7 +18,15 @@ namespace sim
     {
     public:
         SimulatedDrive();
+        // A drive in `place`, an existing folder (a mounted drive image, say):
+        // it is emptied, not removed, with the object.
+        explicit SimulatedDrive (const juce::File& place);
         ~SimulatedDrive();
+
+        // Where drives made with the default constructor go from now on: a
+        // fresh folder inside `parent`, or a temporary folder when it is empty
+        // (running a suite with its drives on a mounted drive image).
+        static void setFolderForNewDrives (const juce::File& parent);
 
         const juce::File& folder() const noexcept { return dir; }
         // "/" separators and a trailing "/", as the program keeps a drive root.
@@ -51,6 +59,7 @@ namespace sim
 
     private:
         juce::File dir;
+        bool ownsFolder = true;
 
         JUCE_DECLARE_NON_COPYABLE (SimulatedDrive)
     };
