@@ -68,7 +68,7 @@ namespace
         ActionSetup actions;
         InitialisedEditor setup { *GetParam() };
         EditBuffer edits {};
-        sim::SimulatedDrive scratch;
+        sim::SimulatedDrive scratch { sim::SimulatedDrive::UserFolder::inTemporaryFolder };
     };
 }
 
