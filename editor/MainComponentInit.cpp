@@ -262,8 +262,10 @@ void MainComponent::offerFactoryIrUpdate()
 
     for (const auto& [factoryName, foundName] : factoryIrsFound)
     {
-        // The found name comes from the drive: a name that would lead outside its root is skipped.
-        const auto destination = drivePath (foundName);
+        // Written where the scan found it, over that file alone (a file of the
+        // same name elsewhere on the drive is the user's). The path comes from the
+        // drive: one that would lead outside its root is skipped.
+        const auto destination = PedalDrive::pathBelow (driveRoot, foundName);
 
         if (destination.isNotEmpty() && PedalDrive::isPlainName (factoryName))
             irUpdatePairs.add ({ localCopies + factoryName, destination });

@@ -181,16 +181,19 @@ juce::Array<IrNameList::FactoryFile> IrNameList::findFactoryFiles (const juce::S
         return found;
 
     auto* utility = AppUtility::getInstance();
+    // The walk joins every path to the root's own with "/".
+    const auto rootPath = juce::File (driveRoot).getFullPathName().trimCharactersAtEnd ("/") + "/";
 
     SafeFileReader::forEachPlainFile (juce::File (driveRoot), scanDepth, [&] (const juce::File& file)
     {
         if (! file.getFileName().endsWithIgnoreCase (".wav"))
             return;
 
-        const auto name = FactoryIrCatalogue::findName (utility->fileCrc32 (file.getFullPathName()));
+        const auto path = file.getFullPathName();
+        const auto name = FactoryIrCatalogue::findName (utility->fileCrc32 (path));
 
-        if (name.isNotEmpty())
-            found.add ({ name, file.getFileName() });
+        if (name.isNotEmpty() && path.startsWith (rootPath))
+            found.add ({ name, path.substring (rootPath.length()) });
     });
 
     return found;

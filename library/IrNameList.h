@@ -24,7 +24,10 @@ public:
     // The one marker of an unused slot.
     static constexpr const char* emptySlot = "[EMPTY]";
 
-    using FactoryFile = std::pair<juce::String, juce::String>; // (factory file name, name of the file as found)
+    // (factory file name, where the file was found: its path below the drive
+    // root with "/" between folders, its bare name for a file in the root).
+    // The restore writes exactly there, over the file the scan recognised.
+    using FactoryFile = std::pair<juce::String, juce::String>;
 
     static IrNameList* getInstance();
 

@@ -8,17 +8,37 @@ namespace sim
 {
     namespace
     {
+        juce::File folderFromEnvironment()
+        {
+            const auto parent = juce::SystemStats::getEnvironmentVariable ("KAVO_TEST_DRIVE_PARENT", {});
+            return juce::File::isAbsolutePath (parent) ? juce::File (parent) : juce::File();
+        }
+
         juce::File& folderForNewDrives()
         {
-            static juce::File parent;
+            static juce::File parent = folderFromEnvironment();
             return parent;
+        }
+
+        juce::File newDriveFolder()
+        {
+            if (folderForNewDrives() == juce::File())
+                return juce::File::createTempFile ("kavo-drive");
+
+            // A random part, as a temporary file has: test programs running side by side share the folder.
+            const auto name = "kavo-drive-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
+            return folderForNewDrives().getNonexistentChildFile (name, {}, false);
         }
     }
 
     SimulatedDrive::SimulatedDrive()
-        : dir (folderForNewDrives() == juce::File()
-                   ? juce::File::createTempFile ("kavo-drive")
-                   : folderForNewDrives().getNonexistentChildFile ("kavo-drive", {}, false))
+        : dir (newDriveFolder())
+    {
+        dir.createDirectory();
+    }
+
+    SimulatedDrive::SimulatedDrive (UserFolder)
+        : dir (juce::File::createTempFile ("kavo-user"))
     {
         dir.createDirectory();
     }

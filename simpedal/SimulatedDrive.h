@@ -25,8 +25,15 @@ namespace sim
 
         // Where drives made with the default constructor go from now on: a
         // fresh folder inside `parent`, or a temporary folder when it is empty
-        // (running a suite with its drives on a mounted drive image).
+        // (running a suite with its drives on a mounted drive image). It starts
+        // as the folder named by the environment variable "KAVO_TEST_DRIVE_PARENT",
+        // so that whole test programs can run with their drives on a mount.
         static void setFolderForNewDrives (const juce::File& parent);
+
+        // A folder of the user's (files to choose, exports), always in the
+        // temporary folder: a real pedal's drive holds no such thing.
+        enum class UserFolder { inTemporaryFolder };
+        explicit SimulatedDrive (UserFolder);
 
         const juce::File& folder() const noexcept { return dir; }
         // "/" separators and a trailing "/", as the program keeps a drive root.

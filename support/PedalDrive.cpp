@@ -58,4 +58,33 @@ namespace PedalDrive
     {
         return file (root, name).getFullPathName();
     }
+
+    juce::File fileBelow (const juce::String& root, const juce::String& relativePath)
+    {
+        if (! isUsableRoot (root))
+            return {};
+
+        // Empty parts ("a//b", a leading or trailing "/") are refused with the rest.
+        const auto names = juce::StringArray::fromTokens (relativePath, "/", {});
+        auto folder = juce::File (root).getFullPathName();
+
+        for (int i = 0; i < names.size() - 1; ++i)
+        {
+            if (! isPlainName (names[i]))
+                return {};
+
+            folder << "/" << names[i];
+
+            // A link would lead off the drive.
+            if (juce::File (folder).isSymbolicLink())
+                return {};
+        }
+
+        return names.isEmpty() ? juce::File() : file (folder, names[names.size() - 1]);
+    }
+
+    juce::String pathBelow (const juce::String& root, const juce::String& relativePath)
+    {
+        return fileBelow (root, relativePath).getFullPathName();
+    }
 }

@@ -27,4 +27,10 @@ namespace PedalDrive
 
     // The full path of that file, or the empty string when it is refused.
     juce::String path (const juce::String& root, const juce::String& name);
+
+    // A file in a folder below the drive root: `relativePath` is plain names
+    // joined with "/" (a bare name is a file in the root). juce::File() when the
+    // root or any of the names is refused.
+    juce::File fileBelow (const juce::String& root, const juce::String& relativePath);
+    juce::String pathBelow (const juce::String& root, const juce::String& relativePath);
 }

@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include "FatDrive.h"
 #include "WindowManagerAtoms.h"
 
 #include <X11/Xlib.h>
 
 #if KAVO_PRIVATE_DISPLAY
  #include "PrivateDisplay.h"
-
- #include <cstdlib>
 #endif
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -29,6 +32,27 @@ namespace
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+
+    // "KAVO_TEST_DRIVES_ON_FAT" set: every simulated pedal's drive of the run
+    // sits on one exFAT drive image, as a real pedal's drive is FAT (the
+    // program's own folder stays where it is). A machine that cannot mount it
+    // fails the run; it is never run on a folder instead.
+    std::unique_ptr<FatDrive> drivesOnFat;
+
+    if (std::getenv ("KAVO_TEST_DRIVES_ON_FAT") != nullptr)
+    {
+        drivesOnFat = std::make_unique<FatDrive> (256);
+
+        if (! drivesOnFat->isMounted())
+        {
+            std::fprintf (stderr, "The FAT drive image cannot be mounted: %s\n", drivesOnFat->failure().toRawUTF8());
+            return 1;
+        }
+
+        setenv ("KAVO_TEST_DRIVE_PARENT", drivesOnFat->root().getFullPathName().toRawUTF8(), 1);
+        std::printf ("The pedals' drives are on the FAT drive image at %s\n", drivesOnFat->root().getFullPathName().toRawUTF8());
+    }
+
    #if KAVO_PRIVATE_DISPLAY
     // Tests that type into a component, or answer a popup menu, need the
     // keyboard focus and the foreground, which the windows of tests running

@@ -122,7 +122,7 @@ namespace EditorUser
         EditorActions::ActionSetup actions;
         PedalOnDrive::InitialisedEditor setup { *GetParam() };
         std::unique_ptr<SimulatedUser> user;
-        sim::SimulatedDrive scratch; // a folder of the user's, for chosen files
+        sim::SimulatedDrive scratch { sim::SimulatedDrive::UserFolder::inTemporaryFolder }; // a folder of the user's, for chosen files
     };
 
     inline std::string modelName (const ::testing::TestParamInfo<const PedalOnDrive::Model*>& info)

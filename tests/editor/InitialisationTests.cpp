@@ -2,6 +2,7 @@
 // initialisation worker, the timer that shows the editor, the offer to restore
 // the factory IRs, and the refresh after the IR workers. End to end with the
 // simulated pedal and a drive folder; no test closes a progress window.
+#include "DrivesOnFat.h"
 #include "InitialisedEditor.h"
 
 #include <FactoryIrCatalogue.h>
@@ -303,7 +304,8 @@ TEST_P (FactoryIrOffer, IsMadeForTheFactoryIrsOnTheDriveWhateverTheirNames)
     {
         putChangedFactoryIr (drive, 0, factoryName (0));         // under its own name
         putChangedFactoryIr (drive, 1, "My Cab.wav");             // under the user's name
-        putChangedFactoryIr (drive, 2, "old/Deep Cab.wav");       // in a folder: restored to the root
+        putChangedFactoryIr (drive, 2, "old/Deep Cab.wav");       // in a folder: restored there
+        drive.writeIr ("Deep Cab.wav", { 5, 6, 7 });               // the user's own IR of that name in the root
         putChangedFactoryIr (drive, 3, "old/Back\\Slash.wav");    // a name no drive path may take
     });
     auto& f = setup.f;
@@ -324,14 +326,14 @@ TEST_P (FactoryIrOffer, IsMadeForTheFactoryIrsOnTheDriveWhateverTheirNames)
     ASSERT_TRUE (runMessageLoopUntil ([&] { return script.finished(); }, 15000)) << script.pendingStep();
     ASSERT_TRUE (f.workersDone());
 
-    // One pair per factory IR found, from its local copy to the drive root.
+    // One pair per factory IR found, from its local copy to where it was found.
     const auto localFolder = f.setup->folder().folder().getFullPathName() + "/bak/ir/";
     const auto root = setup.drive.root();
     using PairSet = std::set<std::pair<juce::String, juce::String>>;
     const PairSet expectedPairs {
         { localFolder + factoryName (0), root + factoryName (0) },
         { localFolder + factoryName (1), root + "My Cab.wav" },
-        { localFolder + factoryName (2), root + "Deep Cab.wav" },
+        { localFolder + factoryName (2), root + "old/Deep Cab.wav" },
     };
     const auto& pairs = f.access().irUpdatePairs();
     EXPECT_EQ (PairSet (pairs.begin(), pairs.end()), expectedPairs);
@@ -348,10 +350,10 @@ TEST_P (FactoryIrOffer, IsMadeForTheFactoryIrsOnTheDriveWhateverTheirNames)
     EXPECT_EQ (script.boxesShown(), messages ({ "IR Update", "Please restart your device." }));
     EXPECT_EQ (after.at (factoryName (0)), localCopyOf (0));
     EXPECT_EQ (after.at ("My Cab.wav"), localCopyOf (1));
-    EXPECT_EQ (after.at ("Deep Cab.wav"), localCopyOf (2));
-    EXPECT_EQ (after.at ("old/Deep Cab.wav"), before.at ("old/Deep Cab.wav"));
+    EXPECT_EQ (after.at ("old/Deep Cab.wav"), localCopyOf (2));
+    EXPECT_EQ (after.at ("Deep Cab.wav"), before.at ("Deep Cab.wav")) << "the user's IR stays";
     EXPECT_EQ (after.at ("old/Back\\Slash.wav"), before.at ("old/Back\\Slash.wav"));
-    EXPECT_EQ (after.size(), before.size() + 1) << "nothing else written";
+    EXPECT_EQ (after.size(), before.size()) << "nothing else written";
     EXPECT_EQ (setup.pedal->irFilesChangedNotices(), 0) << "the user restarts the pedal";
 }
 
@@ -426,6 +428,41 @@ TEST (Initialisation, APresetWithoutASlotKeepsItsRowAndTheOthersTheirOwnIrs)
             EXPECT_EQ (presetList.getCellText (p, TableComponent::nameColumn), TableComponent::displayName (name)) << p;
         }
     }
+}
+
+// On a FAT drive a factory IR in a folder and the user's IR of its name in the
+// root, in other case, are still two files: the update writes over the first alone.
+TEST (FatDriveFactoryIrOffer, WritesOverTheFactoryIrsWhereTheScanFoundThemAndOverNothingElse)
+{
+    DrivesOnFat fat;
+    ASSERT_TRUE (fat.isMounted()) << fat.failure();
+
+    InitialisedEditor setup (irModel, [] (sim::SimulatedDrive& drive)
+    {
+        putChangedFactoryIr (drive, 1, "My Cab.wav");
+        putChangedFactoryIr (drive, 2, "old/Deep Cab.wav");
+        drive.writeIr ("DEEP CAB.wav", { 5, 6, 7 });
+    });
+    auto& f = setup.f;
+
+    for (int row = 1; row <= 2; ++row)
+        f.setup->folder().copyFromProgramFolder ("bak/ir/" + factoryName (row));
+
+    const auto before = contentsOf (setup.drive.folder());
+    ASSERT_EQ (before.count ("DEEP CAB.wav"), 1u);
+
+    Script script ({ Script::answer ("the offer", TRANS ("IR Update"), TRANS ("OK")),
+                     Script::answer ("the restart", TRANS ("Please restart your device."), TRANS ("OK")) });
+    ASSERT_TRUE (setup.initialise());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return script.finished(); }, 15000)) << script.pendingStep();
+    ASSERT_TRUE (f.workersDone());
+
+    const auto after = contentsOf (setup.drive.folder());
+    EXPECT_EQ (after.at ("My Cab.wav"), localCopyOf (1));
+    EXPECT_EQ (after.at ("old/Deep Cab.wav"), localCopyOf (2));
+    ASSERT_EQ (after.count ("DEEP CAB.wav"), 1u);
+    EXPECT_EQ (after.at ("DEEP CAB.wav"), before.at ("DEEP CAB.wav")) << "the user's IR stays";
+    EXPECT_EQ (after.size(), before.size()) << "nothing else written";
 }
 
 //==============================================================================

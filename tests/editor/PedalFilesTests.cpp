@@ -71,7 +71,7 @@ TEST (PedalFiles, TheCurrentPresetIsReadBackFromAPresetsFile)
     auto& editor = setup.editor();
     const auto edits = editor.getEditBuffer();
 
-    sim::SimulatedDrive folder;
+    sim::SimulatedDrive folder { sim::SimulatedDrive::UserFolder::inTemporaryFolder }; // the user's
     folder.writeBytes ("factory.inf", fileBytesOf (otherPresets()));
     folder.writeBytes ("short.inf", std::vector<std::uint8_t> (840, 0));
 
@@ -96,7 +96,7 @@ TEST (PedalFiles, AllPresetsImportedReachTheDriveTheControlsAndThePedal)
     auto& editor = setup.editor();
     setup.pedal->clearRecords();
 
-    sim::SimulatedDrive folder;
+    sim::SimulatedDrive folder { sim::SimulatedDrive::UserFolder::inTemporaryFolder }; // the user's
     const auto imported = otherPresets();
     folder.writeBytes ("mine.prst", fileBytesOf (imported));
 
@@ -124,7 +124,7 @@ TEST (PedalFiles, AnAllPresetsFileOfTheWrongSizeIsRefused)
     const auto onDrive = setup.drive.read ("Para.inf");
 
     // A one-preset file chosen by mistake.
-    sim::SimulatedDrive folder;
+    sim::SimulatedDrive folder { sim::SimulatedDrive::UserFolder::inTemporaryFolder }; // the user's
     folder.writeBytes ("one.prst", std::vector<std::uint8_t> (44, 1));
 
     Script script ({ Script::answer ("the refusal", TRANS ("Load_file_not_match"), TRANS ("OK")) });

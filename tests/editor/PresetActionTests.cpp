@@ -45,7 +45,7 @@ namespace
 
         ActionSetup actions;
         InitialisedEditor setup { *GetParam() };
-        sim::SimulatedDrive scratch; // a folder of the user's, for chosen files
+        sim::SimulatedDrive scratch { sim::SimulatedDrive::UserFolder::inTemporaryFolder }; // a folder of the user's, for chosen files
     };
 }
 

@@ -69,7 +69,7 @@ namespace
         ActionSetup actions;
         InitialisedEditor setup { *GetParam() };
         EditBuffer edits {};
-        sim::SimulatedDrive scratch;
+        sim::SimulatedDrive scratch { sim::SimulatedDrive::UserFolder::inTemporaryFolder };
     };
 }
 

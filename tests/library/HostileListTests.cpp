@@ -199,7 +199,7 @@ TEST (HostileList, TheScanStaysOnTheDriveAndWithinItsDepth)
     auto found = names().getFactoryFiles();
     std::sort (found.begin(), found.end());
     ASSERT_EQ (found.size(), 2);
-    EXPECT_EQ (found[0], IrNameList::FactoryFile ("MES STAT 4x12 .wav", "Deepest.wav"));
+    EXPECT_EQ (found[0], IrNameList::FactoryFile ("MES STAT 4x12 .wav", deep.upToLastOccurrenceOf ("/", false, false) + "/Deepest.wav"));
     EXPECT_EQ (found[1], IrNameList::FactoryFile ("TR 65 2x12.wav", "On Drive.wav"));
 }
 

@@ -138,7 +138,7 @@ TEST (IrNameList, TheScanFindsFactoryIrsByContentAnywhereOnTheDrive)
 
     ASSERT_EQ (found.size(), 2);
     EXPECT_EQ (found[0], IrNameList::FactoryFile ("BRIT 60A 4x12.wav", "My Cab.wav"));
-    EXPECT_EQ (found[1], IrNameList::FactoryFile ("MES STAT 4x12 .wav", "Other.WAV"));
+    EXPECT_EQ (found[1], IrNameList::FactoryFile ("MES STAT 4x12 .wav", "deep/er/Other.WAV")) << "where it was found";
     EXPECT_EQ (names().getFactoryName (0x03F7982Cu), "BRIT 60A 4x12.wav");
 }
 

@@ -85,6 +85,44 @@ TEST (PedalDrive, ARefusedRootGivesNoPathWhateverTheName)
     }
 }
 
+TEST (PedalDrive, PathsBelowTheRootAreMadeOfPlainNamesInFoldersOfTheDrive)
+{
+    TempProgramFolder drive;
+    const auto root = rootOf (drive);
+    drive.folder().getChildFile ("old/deeper").createDirectory();
+    ASSERT_TRUE (drive.folder().getChildFile ("old").createSymbolicLink (drive.folder().getChildFile ("away"), true));
+
+    struct Case { juce::String relativePath; bool accepted; };
+    const Case cases[] = {
+        { "Cab.wav", true },
+        { "old/Cab.wav", true },
+        { "old/deeper/Cab.wav", true },
+        { "missing/Cab.wav", false },     // no such folder
+        { "away/Cab.wav", false },        // a link, which may lead off the drive
+        { "old/../Cab.wav", false },
+        { "../Cab.wav", false },
+        { "/etc/passwd", false },
+        { "old//Cab.wav", false },
+        { "old/", false },
+        { "old\\Cab.wav", false },
+        { "", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = PedalDrive::fileBelow (root, c.relativePath);
+        EXPECT_EQ (file != juce::File(), c.accepted) << c.relativePath;
+        EXPECT_EQ (PedalDrive::pathBelow (root, c.relativePath).isNotEmpty(), c.accepted) << c.relativePath;
+
+        if (c.accepted)
+        {
+            EXPECT_EQ (file, drive.folder().getChildFile (c.relativePath)) << c.relativePath;
+        }
+    }
+
+    EXPECT_EQ (PedalDrive::fileBelow ("/", "etc/passwd"), juce::File());
+}
+
 //==============================================================================
 TEST (SafeFileWriter, ReplacesTheTargetWithExactlyTheNewBytes)
 {
