@@ -139,8 +139,8 @@ namespace
     };
 
     const ShippedFile shippedFiles[] = {
-        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n", 111 },
-        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n", 117 },
+        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n", 112 },
+        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n", 118 },
     };
 }
 
