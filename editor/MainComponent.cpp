@@ -349,6 +349,9 @@ void MainComponent::dismissDialogsOfPedal()
                 still->setVisible (false);
         }
     }
+
+    // A menu opened on the pedal's presets or IRs would act on the next pedal's.
+    juce::PopupMenu::dismissAllActiveMenus();
 }
 
 int MainComponent::runPedalDialog (juce::Component& content, const juce::String& title)
