@@ -192,8 +192,6 @@ void DeviceWatcher::timerCallback()
 
     awaitingReturn = false;
 
-    // A pedal in normal mode is there: its drive is still on its way, and the
-    // source announces it once mounted (or once its own wait is over).
     if (connectPedal())
     {
         const auto root = DeviceTypes::isBootLoader (currentType) ? juce::String() : mountedDrive();
@@ -204,10 +202,13 @@ void DeviceWatcher::timerCallback()
             return;
         }
 
+        // Back in normal mode with its drive still on its way: the source
+        // announces it once mounted (or once its own wait for it is over).
         connected = false;
         return;
     }
 
+    // Not back: unplugged during the transfer, or it never restarted.
     reportGone();
 }
 
