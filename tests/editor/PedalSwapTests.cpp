@@ -171,6 +171,7 @@ TEST_P (PedalSwapUnderADialog, IsDismissedAndNothingReachesTheNextPedal)
     ASSERT_TRUE (writePresetFile (userPresetFile (userFolder), (int) std::size (values), values).wasOk());
 
     const auto answered = swapUnder (dialog);
+    ASSERT_NE (second, nullptr) << dialog.what << ": the next pedal was never plugged in";
 
     EXPECT_FALSE (answered) << dialog.what << " outlived its pedal";
     EXPECT_TRUE (TestFiles::contentsOf (secondDrive.folder()) == driveBefore) << dialog.what << ": the next pedal's drive changed";
