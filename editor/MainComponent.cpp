@@ -10,6 +10,7 @@
 #include <PedalCodes.h>
 #include <PedalDrive.h>
 #include <PedalSession.h>
+#include <SaveIrDlg.h>
 #include <StartupMarks.h>
 
 #include <cstdlib>
@@ -240,6 +241,7 @@ void MainComponent::handleDeviceChange (const juce::String& product, const juce:
                                         const juce::String& drive, bool isConnected, DeviceType type)
 {
     connected = isConnected;
+    ++connectionGeneration;
 
     // A firmware transfer restarts the pedal into and out of its boot loader:
     // those changes are the transfer's, not the editor's.
@@ -285,6 +287,7 @@ void MainComponent::handleRemoval()
 {
     // A job on the drive that went ends after the item at hand and says so once.
     ProgressWorker::cancelWorkersCallingInto (this);
+    dismissDialogsOfPedal();
     forgetPedal();
     // What the initialisation of the pedal that went left to do is not for the next one.
     dropPendingInitialisationWork();
@@ -299,6 +302,70 @@ void MainComponent::handleRemoval()
 
     if (! runStartScreen())
         endProgramNow();
+}
+
+void MainComponent::dismissDialogsOfPedal()
+{
+    const auto isEditingDialog = [] (juce::Component& c)
+    {
+        if (dynamic_cast<juce::FileChooserDialogBox*> (&c) != nullptr)
+            return true;
+
+        auto* window = dynamic_cast<juce::DialogWindow*> (&c);
+        auto* content = window != nullptr ? window->getContentComponent() : nullptr;
+        return dynamic_cast<RenameDlg*> (content) != nullptr || dynamic_cast<SaveIrDlg*> (content) != nullptr;
+    };
+
+    // A worker's progress window (a box without buttons) is never closed: that would stop its worker.
+    const auto isProgressWindow = [] (juce::Component& c)
+    {
+        auto* box = dynamic_cast<juce::AlertWindow*> (&c);
+        return box != nullptr && box->getNumButtons() == 0;
+    };
+
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    juce::Array<juce::Component::SafePointer<juce::Component>> toClose;
+    bool closing = false;
+
+    // From the oldest to the front: an editing dialog, and the questions it asked.
+    for (int i = modal.getNumModalComponents(); --i >= 0;)
+    {
+        auto* c = modal.getModalComponent (i);
+
+        if (c == nullptr)
+            continue;
+
+        closing = closing || isEditingDialog (*c);
+
+        if (closing && ! isProgressWindow (*c))
+            toClose.add (c);
+    }
+
+    // The front first: each nested loop ends with a "no" (result 0).
+    for (int i = toClose.size(); --i >= 0;)
+    {
+        if (auto* c = toClose.getReference (i).getComponent())
+        {
+            c->exitModalState (0);
+
+            if (auto* still = toClose.getReference (i).getComponent())
+                still->setVisible (false);
+        }
+    }
+
+    // A menu opened on the pedal's presets or IRs would act on the next pedal's.
+    juce::PopupMenu::dismissAllActiveMenus();
+}
+
+int MainComponent::runPedalDialog (juce::Component& content, const juce::String& title)
+{
+    const juce::ScopedValueSetter<std::optional<int>> openedFor (pedalDialogGeneration, connectionGeneration);
+    return ModalDialog::run (content, title);
+}
+
+bool MainComponent::dialogStillForThisPedal() const
+{
+    return ! pedalDialogGeneration.has_value() || isSameConnection (*pedalDialogGeneration);
 }
 
 bool MainComponent::runStartScreen()

@@ -139,6 +139,12 @@ public:
     // itself is not, though the framework has yet to delete its window.
     bool isStartScreenShowing() const;
 
+    // Counts the pedal's arrivals and removals. A question, dialog or chooser
+    // asked for one pedal may be answered after another has taken its place:
+    // its answer is taken only while the generation it was asked under holds.
+    int getConnectionGeneration() const noexcept            { return connectionGeneration; }
+    bool isSameConnection (int generation) const noexcept   { return generation == connectionGeneration; }
+
     //==========================================================================
     // Callback functions: each takes the main component as its context.
     static void deviceChangeCallback (const juce::String& product, const juce::String& version,
@@ -287,6 +293,13 @@ private:
     void handleArrival (const juce::String& product, const juce::String& version,
                         const juce::String& drive, DeviceType type);
     void handleRemoval();
+    // Closes the editing dialogs and choosers that are open for the pedal that
+    // went (and whatever is in front of them), so that none is answered for the next one.
+    void dismissDialogsOfPedal();
+    // Runs one of the editor's own dialogs; what it reports back is taken only for the pedal it was opened for.
+    int runPedalDialog (juce::Component& content, const juce::String& title = {});
+    // False for a report of a dialog opened for a pedal that has gone since.
+    bool dialogStillForThisPedal() const;
     void runFirmwareUpdateDialog();
     // Runs the firmware update dialog for the connected pedal; its modal result.
     int showFirmwareUpdateDialog();
@@ -365,6 +378,9 @@ private:
     std::function<void (int, bool)> initStepObserver;
     // Tells a question asked before an initialisation from one asked after it.
     int initialisationsStarted = 0;
+    // See getConnectionGeneration; the generation the dialog of runPedalDialog was opened under.
+    int connectionGeneration = 0;
+    std::optional<int> pedalDialogGeneration;
     // Why the pedal's files could not be read at the last try.
     PedalPresetFiles::ReadFailure pedalFilesFailure;
     // Last, so that it goes first: no device change reaches a half-destroyed editor.

@@ -66,9 +66,11 @@ namespace
 
     void importIrFiles (MainComponent& editor)
     {
+        const auto generation = editor.getConnectionGeneration();
         const auto chosen = FileChoosers::chooseAll (FileChoosers::Mode::openFiles, TRANS ("Import IR Files"), wavPattern);
 
-        if (chosen.isEmpty())
+        // Chosen for a pedal that has gone meanwhile: not for the one there now.
+        if (chosen.isEmpty() || ! editor.isSameConnection (generation))
             return;
 
         // Checked before any file is touched, "[EMPTY]" slots counted as taken.
@@ -89,9 +91,10 @@ namespace
 
     void exportIrPack (MainComponent& editor)
     {
+        const auto generation = editor.getConnectionGeneration();
         const auto folder = FileChoosers::choose (FileChoosers::Mode::folder, TRANS ("Export IR File"), wavPattern);
 
-        if (! folder)
+        if (! folder || ! editor.isSameConnection (generation))
             return;
 
         folder->createDirectory(); // one that cannot be made fails every file, and says so
@@ -102,7 +105,10 @@ namespace
 
     void emptyIrFiles (MainComponent& editor)
     {
-        if (! askOkCancel (juce::MessageBoxIconType::QuestionIcon, "Warning", "au_sure_empty_all_ir"))
+        const auto generation = editor.getConnectionGeneration();
+
+        if (! askOkCancel (juce::MessageBoxIconType::QuestionIcon, "Warning", "au_sure_empty_all_ir")
+            || ! editor.isSameConnection (generation))
             return;
 
         launch<IrDelThread> (IrNameList::getInstance(), &MainComponent::emptyIrDoneCallback, &editor, editor.getDriveRoot());
@@ -110,7 +116,10 @@ namespace
 
     void factoryReset (MainComponent& editor)
     {
-        if (! juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, {}, TRANS ("Are you sure reset your device?")))
+        const auto generation = editor.getConnectionGeneration();
+
+        if (! juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::InfoIcon, {}, TRANS ("Are you sure reset your device?"))
+            || ! editor.isSameConnection (generation))
             return;
 
         // Every factory file of the pedal's model; another type has none, and the worker then does nothing.
@@ -143,7 +152,10 @@ namespace
             return;
         }
 
-        if (! askOkCancel (juce::MessageBoxIconType::WarningIcon, "Warning", "au_sure_delete"))
+        const auto generation = editor.getConnectionGeneration();
+
+        if (! askOkCancel (juce::MessageBoxIconType::WarningIcon, "Warning", "au_sure_delete")
+            || ! editor.isSameConnection (generation))
             return;
 
         launch<IrDelSingleFileThread> (editor.getDriveRoot(), editor.getDeviceType(), editor.getPresetCount(), slot,
@@ -152,13 +164,15 @@ namespace
 
     void replaceItem (MainComponent& editor, int slot)
     {
+        const auto generation = editor.getConnectionGeneration();
+
         // An "[EMPTY]" slot may be filled this way too.
         if (! askOkCancel (juce::MessageBoxIconType::WarningIcon, "Warning", "au_sure_replace"))
             return;
 
         const auto chosen = FileChoosers::choose (FileChoosers::Mode::openFile, TRANS ("Select_wav_file"), wavPattern);
 
-        if (! chosen || ! chosen->existsAsFile())
+        if (! chosen || ! chosen->existsAsFile() || ! editor.isSameConnection (generation))
             return;
 
         launch<IrReplace> (&MainComponent::irReplacedCallback, &editor, IrLibrary::sourceFor (chosen->getFullPathName()),
@@ -176,9 +190,10 @@ namespace
         }
 
         // The chooser asks before it lets an existing file be overwritten.
+        const auto generation = editor.getConnectionGeneration();
         const auto target = FileChoosers::choose (FileChoosers::Mode::saveFile, TRANS ("Save a wav file"), wavPattern);
 
-        if (! target)
+        if (! target || ! editor.isSameConnection (generation))
             return;
 
         // A byte copy of the pedal's file, as stored.
@@ -256,11 +271,15 @@ void MainComponent::showRenameDialog (int slot)
 
     // The new name comes back through renameCallback while the dialog is up.
     renameDlg.setCurrentName (name, slot);
-    ModalDialog::run (renameDlg, TRANS ("Rename"));
+    runPedalDialog (renameDlg, TRANS ("Rename"));
 }
 
 void MainComponent::renameIr (const juce::String& newName, int slot)
 {
+    // Named in a dialog opened for a pedal that has gone: not for this one.
+    if (! dialogStillForThisPedal())
+        return;
+
     auto& names = irNames();
 
     if (IrLibrary::isNameTaken (names, newName, slot))

@@ -150,11 +150,15 @@ void MainComponent::showSaveDialog()
 {
     // The save itself runs inside the dialog: its choice comes back through savePresetCallback.
     SaveIrDlg dialog ((juce::uint32) presetCount, currentPreset, deviceType, &MainComponent::savePresetCallback, this);
-    ModalDialog::run (dialog);
+    runPedalDialog (dialog);
 }
 
 void MainComponent::savePreset (int preset)
 {
+    // Confirmed in a dialog opened for a pedal that has gone: not for this one.
+    if (! dialogStillForThisPedal())
+        return;
+
     // A dialog with nothing selected reports -1: nothing is stored or written.
     if (! juce::isPositiveAndBelow (preset, presetCount) || (size_t) preset >= presetTable.size()
         || valuesPerPreset <= 0 || valuesPerPreset > editBufferSize)
@@ -217,9 +221,11 @@ void MainComponent::savePreset (int preset)
 //==============================================================================
 void MainComponent::importPresetFile()
 {
+    const auto generation = connectionGeneration;
     const auto file = FileChoosers::choose (FileChoosers::Mode::openFile, TRANS ("Import a preset file"), presetFilePattern);
 
-    if (! file)
+    // A chooser answered after the pedal went: the answer was for that pedal.
+    if (! file || ! isSameConnection (generation))
         return;
 
     if (! isReadable (*file))
@@ -247,9 +253,10 @@ void MainComponent::importPresetFile()
 
 void MainComponent::exportPresetFile()
 {
+    const auto generation = connectionGeneration;
     const auto file = FileChoosers::chooseToSave (TRANS ("Export a preset file"), presetFileExtension);
 
-    if (! file)
+    if (! file || ! isSameConnection (generation))
         return;
 
     // The edited state of the current preset, unsaved changes included.
@@ -268,9 +275,10 @@ void MainComponent::exportPresetFile()
 
 void MainComponent::importAllPresetsFile()
 {
+    const auto generation = connectionGeneration;
     const auto file = FileChoosers::choose (FileChoosers::Mode::openFile, TRANS ("Select_preset_file"), presetFilePattern);
 
-    if (! file)
+    if (! file || ! isSameConnection (generation))
         return;
 
     if (! isReadable (*file))
@@ -288,9 +296,10 @@ void MainComponent::importAllPresetsFile()
 
 void MainComponent::exportAllPresetsFile()
 {
+    const auto generation = connectionGeneration;
     const auto file = FileChoosers::chooseToSave (TRANS ("Save_preset_file"), presetFileExtension);
 
-    if (! file)
+    if (! file || ! isSameConnection (generation))
         return;
 
     WaitCursor cursor;

@@ -46,7 +46,7 @@ void MainComponent::firmwareTransferChanged (bool running)
     if (running)
         watcher.holdEvents();
     else
-        watcher.resync();
+        watcher.awaitReturn();
 }
 
 void MainComponent::openFirmwareUpdate()

@@ -6,7 +6,10 @@ DeviceWatcher::DeviceWatcher (std::unique_ptr<DeviceEventSource> s)
 {
 }
 
-DeviceWatcher::~DeviceWatcher() = default;
+DeviceWatcher::~DeviceWatcher()
+{
+    stopTimer();
+}
 
 void DeviceWatcher::setCallback (DeviceChangeCallback newCallback, void* newContext) noexcept
 {
@@ -126,10 +129,87 @@ void DeviceWatcher::resync()
     if (! wasConnected)
         return;
 
+    reportGone();
+}
+
+void DeviceWatcher::reportGone()
+{
     currentType = DeviceTypes::Disconnected;
     connected = false;
     PedalSession::getInstance()->close();
     report ({}, {}, {}, 0, DeviceTypes::Disconnected);
+}
+
+void DeviceWatcher::awaitReturn (int waitMs)
+{
+    held = false;
+    const auto wasConnected = connected;
+    const auto previousType = currentType;
+
+    if (connectPedal())
+    {
+        if (wasConnected && currentType == previousType && DeviceTypes::isBootLoader (currentType))
+            return;
+
+        if (DeviceTypes::isBootLoader (currentType))
+        {
+            reportConnected ({});
+            return;
+        }
+
+        if (const auto root = mountedDrive(); root.isNotEmpty())
+        {
+            reportConnected (root);
+            return;
+        }
+
+        // Back in normal mode, its drive not yet mounted: the source announces
+        // it once it is, and the arrival is taken then.
+    }
+    else if (! wasConnected)
+    {
+        return;
+    }
+
+    // Until the pedal is announced, removals are the restart's, and the editor
+    // keeps what it holds: no start screen for a pedal that is on its way back.
+    connected = false;
+    awaitingReturn = true;
+    startTimer (juce::jmax (1, waitMs));
+}
+
+juce::String DeviceWatcher::mountedDrive() const
+{
+    return source != nullptr ? source->removableDrives()[0] : juce::String();
+}
+
+void DeviceWatcher::timerCallback()
+{
+    stopTimer();
+
+    if (! awaitingReturn || connected)
+        return;
+
+    awaitingReturn = false;
+
+    if (connectPedal())
+    {
+        const auto root = DeviceTypes::isBootLoader (currentType) ? juce::String() : mountedDrive();
+
+        if (DeviceTypes::isBootLoader (currentType) || root.isNotEmpty())
+        {
+            reportConnected (root);
+            return;
+        }
+
+        // Back in normal mode with its drive still on its way: the source
+        // announces it once mounted (or once its own wait for it is over).
+        connected = false;
+        return;
+    }
+
+    // Not back: unplugged during the transfer, or it never restarted.
+    reportGone();
 }
 
 void DeviceWatcher::volumeArrived (const juce::String& root)
@@ -147,6 +227,10 @@ void DeviceWatcher::deviceRemoved()
 void DeviceWatcher::report (const juce::String& product, const juce::String& version,
                             const juce::String& root, int isConnected, DeviceType type)
 {
+    // Whatever is reported ends a wait for a pedal's return.
+    awaitingReturn = false;
+    stopTimer();
+
     if (callback != nullptr)
         callback (product, version, root, isConnected, type, callbackContext);
 }

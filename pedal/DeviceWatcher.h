@@ -5,6 +5,7 @@
 #include <DeviceType.h>
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <memory>
 
@@ -48,7 +49,8 @@ using DeviceChangeCallback = void (*) (const juce::String& productString,
 // The flag is set before the arrival is reported, so a nested arrival (one that
 // comes in while the callback runs a modal loop) is ignored and a nested removal
 // is handled.
-class DeviceWatcher : private DeviceEventSource::Listener
+class DeviceWatcher : private DeviceEventSource::Listener,
+                      private juce::Timer
 {
 public:
     // `source` delivers the system's device events; null means the running
@@ -88,6 +90,20 @@ public:
     void resync();
     bool isHoldingEvents() const noexcept       { return held; }
 
+    // Ends the hold after a transfer that restarted the pedal: the pedal is
+    // taken up as a plug-in takes it, once it is back with its drive. A pedal
+    // in normal mode whose drive is mounted is reported now, a boot loader as
+    // resync() reports it; otherwise nothing is reported until the source
+    // announces the pedal (its drive mounted, or the source's wait for it
+    // over). When no pedal has come back within `waitMs`, a connected watcher
+    // reports the pedal gone.
+    void awaitReturn (int waitMs = returnWaitMs);
+    bool isAwaitingReturn() const noexcept      { return awaitingReturn; }
+
+    // How long a pedal restarted by a transfer may take to come back (as long
+    // as the transfer waits for a boot loader to come).
+    static constexpr int returnWaitMs = 15000;
+
     bool isConnected() const noexcept           { return connected; }
     // The last connect result (4 and 5 included), or -1 after a removal.
     DeviceType getCurrentType() const noexcept  { return currentType; }
@@ -106,6 +122,11 @@ private:
     void reportConnected (const juce::String& root);
     void report (const juce::String& product, const juce::String& version,
                  const juce::String& root, int isConnected, DeviceType type);
+    // The wait of awaitReturn is over.
+    void timerCallback() override;
+    void reportGone();
+    // The first drive the source has mounted for a pedal in normal mode; empty for none.
+    juce::String mountedDrive() const;
 
     std::unique_ptr<DeviceEventSource> source;
     bool sourceStarted = false;
@@ -115,6 +136,7 @@ private:
 
     bool connected = false;
     bool held = false;
+    bool awaitingReturn = false;
     DeviceType currentType = DeviceTypes::Disconnected;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeviceWatcher)

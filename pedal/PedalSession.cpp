@@ -18,6 +18,18 @@ namespace
         PedalProductId::AcNormal, PedalProductId::AcBootLoader,
         PedalProductId::IrNormal, PedalProductId::IrBootLoader
     };
+
+    DeviceType typeOfProduct (unsigned short productId)
+    {
+        switch (productId)
+        {
+            case PedalProductId::AcNormal:     return DeviceTypes::AcPedal;
+            case PedalProductId::AcBootLoader: return DeviceTypes::AcBootLoader;
+            case PedalProductId::IrNormal:     return DeviceTypes::IrPedal;
+            case PedalProductId::IrBootLoader: return DeviceTypes::IrBootLoader;
+            default:                           return DeviceTypes::NoPedal;
+        }
+    }
 }
 
 PedalSession* PedalSession::getInstance()
@@ -259,19 +271,24 @@ juce::String PedalSession::getKeysProblem() const
 
 bool probePedalPresent()
 {
+    return DeviceTypes::isPedal (probePedalType());
+}
+
+DeviceType probePedalType()
+{
     const auto keys = PedalKeys::current();
 
     if (! keys.has_value())
-        return false;
+        return DeviceTypes::NoPedal;
 
     for (auto productId : connectOrder)
     {
         if (auto* dev = hid_open (keys->vendorId, productId, nullptr))
         {
             hid_close (dev);
-            return true;
+            return typeOfProduct (productId);
         }
     }
 
-    return false;
+    return DeviceTypes::NoPedal;
 }

@@ -115,3 +115,8 @@ private:
 
 // True when any pedal of the family can be opened; leaves nothing open and does not touch the session.
 bool probePedalPresent();
+
+// The model and mode of the first pedal of the family that can be opened, told
+// by its product id alone: 0 to 3, or NoPedal. Like probePedalPresent it sends
+// nothing (no handshake), leaves nothing open and does not touch the session.
+DeviceType probePedalType();

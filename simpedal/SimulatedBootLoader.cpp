@@ -173,6 +173,12 @@ namespace sim
         {
             bus.detach (loader);
             runsFlashedImage();
+
+            if (returnHeldBack)
+            {
+                returnPending = true;
+                return;
+            }
         }
 
         const auto delay = restartDelayMs.load();
@@ -191,6 +197,12 @@ namespace sim
             if (auto p = weak.lock())
                 p->showUp (target);
         }).detach();
+    }
+
+    void FlashablePedal::comeBack()
+    {
+        if (returnPending.exchange (false))
+            showUp (Mode::normal);
     }
 
     void FlashablePedal::showUp (Mode target)

@@ -51,6 +51,10 @@ namespace sim
         // attempts that are still refused (a pedal that is starting up).
         std::atomic<int> restartDelayMs { 0 };
         std::atomic<int> refusedOpens { 0 };
+        // After an update the pedal stays away until comeBack() (a pedal that
+        // takes its time, without a test waiting in real time).
+        std::atomic<bool> returnHeldBack { false };
+        void comeBack();
         Faults faults; // set before the update starts
 
         // Plugs the pedal in, in normal mode with `drive` as its drive, or in its boot loader.
@@ -88,6 +92,7 @@ namespace sim
 
         bool ac;
         std::shared_ptr<SimulatedPedal> normal, loader;
+        std::atomic<bool> returnPending { false };
 
         // The boot loader's state: under the bus lock.
         bool identified = false, erased = false, imageComplete = false, codeHandedOut = false, echoed = false;

@@ -42,6 +42,12 @@ namespace sim
         return roots;
     }
 
+    void SimulatedDeviceEventSource::mount (SimulatedPedal& pedal)
+    {
+        pedal.driveMountedLater = false;
+        queue.postArrival (driveRootOf (pedal));
+    }
+
     void SimulatedDeviceEventSource::announceVolume (const juce::String& root)
     {
         queue.postArrival (root);
@@ -54,7 +60,7 @@ namespace sim
 
     juce::String SimulatedDeviceEventSource::driveRootOf (const SimulatedPedal& pedal)
     {
-        if (pedal.isBootLoader() || pedal.drive == juce::File())
+        if (pedal.isBootLoader() || pedal.drive == juce::File() || pedal.driveMountedLater)
             return {};
 
         const auto path = pedal.drive.getFullPathName();
@@ -63,6 +69,10 @@ namespace sim
 
     void SimulatedDeviceEventSource::pedalPlugged (const std::shared_ptr<SimulatedPedal>& pedal, bool attached)
     {
+        // A drive the desktop mounts later announces the pedal then (see mount).
+        if (attached && ! pedal->isBootLoader() && pedal->driveMountedLater)
+            return;
+
         if (attached)
             queue.postArrival (driveRootOf (*pedal));
         else

@@ -25,6 +25,10 @@ namespace sim
         // The drive folders of the attached normal-mode pedals, by product id.
         juce::StringArray removableDrives() override;
 
+        // The desktop mounts the drive of a pedal set to have it mounted later:
+        // the pedal is announced now, with its drive.
+        void mount (SimulatedPedal& pedal);
+
         // Events of devices that are not pedals.
         void announceVolume (const juce::String& root);
         void announceRemoval();

@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -62,6 +63,10 @@ namespace sim
         // lock: a test holds a reply back here, as a slow pedal would.
         std::function<void()> beforeRead;
         juce::File drive;                  // the pedal's drive, a folder (normal mode)
+        // Normal mode: the desktop has not mounted the drive yet. The pedal's
+        // events then wait for SimulatedDeviceEventSource::mount, as the
+        // system's source waits for a pedal's drive before it announces it.
+        std::atomic<bool> driveMountedLater { false };
 
         void inject (Fault fault);
         void seedReplyWords (std::uint32_t seed);

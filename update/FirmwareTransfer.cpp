@@ -42,25 +42,42 @@ namespace
         return false;
     }
 
-    bool transfer (PedalSession& session, const std::uint8_t* payload, std::size_t length, FlashProgress& progress)
+    bool sameModel (DeviceType a, DeviceType b)
+    {
+        return (DeviceTypes::isAc (a) && DeviceTypes::isAc (b)) || (DeviceTypes::isIr (a) && DeviceTypes::isIr (b));
+    }
+
+    using Outcome = FirmwareTransfer::Outcome;
+
+    Outcome transfer (PedalSession& session, const std::uint8_t* payload, std::size_t length,
+                      FlashProgress& progress, DeviceType imageModel)
     {
         if (payload == nullptr || length == 0)
-            return false;
+            return Outcome::failed;
+
+        // Looked at before the connect, whose handshake is already a frame to the pedal.
+        if (! FirmwareTransfer::pedalFitsImage (imageModel))
+            return Outcome::otherModel;
 
         const auto type = session.connect();
 
         if (type == DeviceTypes::HandshakeFailed)
-            return false;
+            return Outcome::failed;
+
+        // A pedal swapped since the look: still never flashed with the other model's image.
+        if (DeviceTypes::isPedal (type) && ! sameModel (type, imageModel))
+            return Outcome::otherModel;
 
         if (type == DeviceTypes::AcPedal || type == DeviceTypes::IrPedal)
         {
             if (! session.handshake() || ! session.enterBootLoader())
-                return false;
+                return Outcome::failed;
 
             wait (FirmwareTransfer::timing().afterEnterBootLoaderMs);
         }
 
-        return openBootLoader (session, type) && flash (session, type, payload, length, progress);
+        return openBootLoader (session, type) && flash (session, type, payload, length, progress)
+                   ? Outcome::succeeded : Outcome::failed;
     }
 }
 
@@ -72,11 +89,17 @@ namespace FirmwareTransfer
         return t;
     }
 
-    bool run (const std::uint8_t* payload, std::size_t length, FlashProgress& progress)
+    Outcome run (const std::uint8_t* payload, std::size_t length, FlashProgress& progress, DeviceType imageModel)
     {
         auto& session = *PedalSession::getInstance();
-        const auto succeeded = transfer (session, payload, length, progress);
+        const auto outcome = transfer (session, payload, length, progress, imageModel);
         session.close();
-        return succeeded;
+        return outcome;
+    }
+
+    bool pedalFitsImage (DeviceType imageModel)
+    {
+        const auto present = probePedalType();
+        return ! DeviceTypes::isPedal (present) || sameModel (present, imageModel);
     }
 }

@@ -263,6 +263,14 @@ void FirmwareUpdateDlg::handleCommandMessage (int commandId)
             showFailure ("Failed", "not_match_software");
             return;
 
+        case pedalOfOtherModel:
+            awaitingTransferResult = false;
+            refuseOtherModel();
+
+            if (observer)
+                observer (false);
+            return;
+
         default:
             return;
     }
@@ -332,8 +340,24 @@ void FirmwareUpdateDlg::refuseImage()
         DesktopOpener::openLink (ServiceSettings::current().website);
 }
 
+void FirmwareUpdateDlg::refuseOtherModel()
+{
+    imagePayload = nullptr;
+    updateBar.setVisible (false);
+    setWorking (false);
+    showFailure ("Failed", "firmware_not_for_this_pedal");
+}
+
 void FirmwareUpdateDlg::startTransfer()
 {
+    // The image was checked for the pedal this dialog was opened for; the pedal
+    // there now may be another (the dialog stays open through a pedal swap).
+    if (! FirmwareTransfer::pedalFitsImage (deviceType))
+    {
+        refuseOtherModel();
+        return;
+    }
+
     awaitingTransferResult = true;
 
     if (observer)
@@ -348,11 +372,13 @@ void FirmwareUpdateDlg::updateFirmware()
         *updateRunning = true;
 
     const auto length = (std::size_t) juce::jmax<juce::int64> (0, imageSize - AppUtility::firmwareHeaderSize);
-    const auto succeeded = FirmwareTransfer::run (imagePayload.get(), length, flashProgress);
+    const auto outcome = FirmwareTransfer::run (imagePayload.get(), length, flashProgress, deviceType);
 
     if (updateRunning != nullptr)
         *updateRunning = false;
 
     imagePayload = nullptr;
-    postCommandMessage (succeeded ? updateSucceeded : updateFailed);
+    postCommandMessage (outcome == FirmwareTransfer::Outcome::succeeded    ? updateSucceeded
+                        : outcome == FirmwareTransfer::Outcome::otherModel ? pedalOfOtherModel
+                                                                           : updateFailed);
 }

@@ -47,6 +47,7 @@ public:
         firmwareNotAllowed = 3,
         updateFailed = 4,
         downloadNotStarted = 5,
+        pedalOfOtherModel = 6, // the transfer found a pedal of the other model and sent it nothing
     };
 
     static constexpr int width = 400;
@@ -102,6 +103,8 @@ private:
     void setWorking (bool working);
     void startTransfer();
     void refuseImage();
+    // The image's model is not the pedal's that is there now (another was plugged in meanwhile).
+    void refuseOtherModel();
     void showFailure (const juce::String& title, const juce::String& message);
     void chooseImageFile();
     void downloadHasEnded();

@@ -148,8 +148,8 @@ namespace
     };
 
     const ShippedFile shippedFiles[] = {
-        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n", 115 },
-        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n", 121 },
+        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n", 116 },
+        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n", 122 },
     };
 }
 

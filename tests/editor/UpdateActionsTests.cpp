@@ -108,6 +108,64 @@ TEST (FirmwareUpdateAction, AWholeUpdateFromTheMenuBringsThePedalBackWithItsNewF
     EXPECT_EQ (setup.pedal->updatesFinished(), 1);
 }
 
+// After a flash the pedal restarts: it may take its time to come back, and the
+// desktop may mount its drive well after its USB link. The editor waits for it
+// as for a plug-in: no start screen meanwhile, and the pedal is taken up with its drive.
+TEST (FirmwareUpdateAction, APedalThatComesBackLateOrWithItsDriveLateIsTakenUpWithItsDrive)
+{
+    struct Case { const char* what; bool comesBackLate, driveMountedLate; };
+    const Case cases[] = {
+        { "back only after the result has arrived", true, false },
+        { "drive mounted after the result has arrived", false, true },
+        { "both", true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        EditorFixture f;
+        NoWaits noWaits;
+        FlashableSetup setup (f, false);
+        const auto image = writeImage (setup, 1, 3, 800);
+
+        auto& editor = f.makeEditor();
+        ASSERT_TRUE (initialised (f)) << c.what;
+        setup.pedal->returnHeldBack = c.comesBackLate;
+        setup.pedal->normalMode()->driveMountedLater = c.driveMountedLate;
+
+        BoxAnswerer boxes;
+        Script script ({
+            flash (image),
+            Script::once ("the result is told", [&] { return ! boxes.shown.empty() || Script::front<LauncherDlg>() != nullptr; },
+                          [&]
+                          {
+                              // Only now, the editor having taken the result: the pedal comes back, then its drive.
+                              setup.pedal->comeBack();
+
+                              if (c.driveMountedLate)
+                                  f.events->mount (*setup.pedal->normalMode());
+                          }),
+            Script::once ("the pedal is back and initialised", [&]
+            {
+                return editor.getFirmwareVersion() == "1.3" && f.access().initialisationsStarted() == 2
+                    && ProgressWorker::liveCount() == 0 && editor.isVisible() && ! editor.isTimerRunning();
+            }),
+            Script::close<FirmwareUpdateDlg> ("close the dialog", 0),
+        }, 20000);
+
+        menu (editor, ControlIds::firmwareUpdate);
+
+        EXPECT_FALSE (script.wasStuck()) << c.what << ": " << script.pendingStep();
+        EXPECT_EQ (script.dialogsShown(), std::vector<std::string> { "firmware update" }) << c.what << ": no start screen";
+        EXPECT_EQ (boxes.messages(), std::vector<juce::String> { TRANS ("Firmware update finish") }) << c.what;
+        EXPECT_EQ (f.programEnds, 0) << c.what;
+        EXPECT_TRUE (f.holdsPedal (*setup.pedal->normalMode(), DeviceTypes::IrPedal, 2)) << c.what;
+        auto twice = stepsSucceeding (10);
+        const auto once = twice;
+        twice.insert (twice.end(), once.begin(), once.end());
+        EXPECT_EQ (f.stepsRun(), twice) << c.what << ": both initialisations succeeded";
+    }
+}
+
 TEST (FirmwareUpdateAction, APedalInItsBootLoaderIsRecoveredAndTheProgramGoesOn)
 {
     EditorFixture f;

@@ -54,9 +54,11 @@ protected:
         return pedal;
     }
 
+    // Flashes an image checked for the plugged pedal's model (the IR pedal's when none is plugged).
     bool flash (const std::vector<std::uint8_t>& payload)
     {
-        return FirmwareTransfer::run (payload.data(), payload.size(), progress);
+        const auto model = pedal != nullptr && pedal->normalMode()->isAcModel() ? DeviceTypes::AcPedal : DeviceTypes::IrPedal;
+        return FirmwareTransfer::run (payload.data(), payload.size(), progress, model) == FirmwareTransfer::Outcome::succeeded;
     }
 
     std::shared_ptr<sim::FlashablePedal> pedal;
@@ -195,4 +197,37 @@ TEST_F (Transfer, APedalThatRestartsSlowlyIsWaitedFor)
     EXPECT_TRUE (flash (payloadOf (sim::makeFirmwareImage (false, 1, 5, 100))));
     EXPECT_TRUE (pedal->waitForMode (sim::FlashablePedal::Mode::normal, 2000));
     EXPECT_EQ (pedal->normalMode()->firmwareVersionData, (std::vector<std::uint8_t> { 5, 1 }));
+}
+
+// An image checked for one model is never flashed into a pedal of the other,
+// whichever mode it is in; a pedal of its own model in either mode is.
+TEST_F (Transfer, OnlyAPedalOfTheImagesModelIsFlashed)
+{
+    struct Case { const char* what; DeviceType imageModel; bool acPedal, inBootLoader; FirmwareTransfer::Outcome outcome; };
+    using O = FirmwareTransfer::Outcome;
+    const Case cases[] = {
+        { "IR image, AC pedal", DeviceTypes::IrPedal, true, false, O::otherModel },
+        { "IR image, AC boot loader", DeviceTypes::IrBootLoader, true, true, O::otherModel },
+        { "AC image, IR pedal", DeviceTypes::AcPedal, false, false, O::otherModel },
+        { "AC image, IR boot loader", DeviceTypes::AcBootLoader, false, true, O::otherModel },
+        { "IR boot-loader image, IR pedal in normal mode", DeviceTypes::IrBootLoader, false, false, O::succeeded },
+        { "IR image, IR boot loader", DeviceTypes::IrPedal, false, true, O::succeeded },
+    };
+
+    for (const auto& c : cases)
+    {
+        bus.reset();
+        plug (c.acPedal, c.inBootLoader);
+        const auto payload = payloadOf (sim::makeFirmwareImage (DeviceTypes::isAc (c.imageModel), 1, 3, 100));
+
+        EXPECT_EQ (FirmwareTransfer::run (payload.data(), payload.size(), progress, c.imageModel), c.outcome) << c.what;
+        EXPECT_FALSE (session().isOpen()) << c.what;
+
+        if (c.outcome != FirmwareTransfer::Outcome::otherModel)
+            continue;
+
+        EXPECT_TRUE (pedal->normalMode()->received().empty()) << c.what;
+        EXPECT_TRUE (pedal->bootLoader()->received().empty()) << c.what;
+        EXPECT_EQ (pedal->erases(), 0) << c.what;
+    }
 }

@@ -139,6 +139,53 @@ TEST_F (UpdateDialog, ALocalImageFlashesAPedalInNormalMode)
     EXPECT_FALSE (PedalSession::getInstance()->isOpen());
 }
 
+// The dialog stays open through a pedal swap: an image checked for the model it
+// was opened for is refused for a pedal of the other model, which is sent
+// nothing. A pedal of its own model is flashed in either mode.
+TEST_F (UpdateDialog, APedalOfTheOtherModelIsRefusedAndSentNothing)
+{
+    struct Case { const char* what; DeviceType dialogType; bool acPedal, inBootLoader; const char* message; };
+    const Case cases[] = {
+        { "IR dialog, AC pedal", DeviceTypes::IrPedal, true, false, "firmware_not_for_this_pedal" },
+        { "IR dialog, AC boot loader", DeviceTypes::IrPedal, true, true, "firmware_not_for_this_pedal" },
+        { "IR boot-loader dialog, AC pedal", DeviceTypes::IrBootLoader, true, false, "firmware_not_for_this_pedal" },
+        { "AC dialog, IR pedal", DeviceTypes::AcPedal, false, false, "firmware_not_for_this_pedal" },
+        { "IR boot-loader dialog, IR pedal back in normal mode", DeviceTypes::IrBootLoader, false, false, "Firmware update finish" },
+        { "IR dialog, IR pedal in its boot loader", DeviceTypes::IrPedal, false, true, "Firmware update finish" },
+    };
+
+    for (const auto& c : cases)
+    {
+        sim::SimulatedBus::instance().reset();
+        transferStates.clear();
+        plug (c.acPedal, c.inBootLoader);
+        auto& d = makeDialog (c.dialogType);
+        BoxAnswerer boxes;
+
+        const auto image = sim::makeFirmwareImage (DeviceTypes::isAc (c.dialogType), 1, 3, 400);
+        d.getPathEditor().setText (writeImage ("image.bin", image).getFullPathName());
+        click (d.getUpdateButton());
+
+        ASSERT_TRUE (boxes.waitFor (1)) << c.what;
+        runMessageLoopUntil ([&] { return ! d.isTransferRunning(); });
+        runMessageLoopFor (20);
+        EXPECT_EQ (boxes.messages(), std::vector<juce::String> { TRANS (c.message) }) << c.what;
+        EXPECT_TRUE (idle()) << c.what;
+        EXPECT_FALSE (running.load()) << c.what;
+
+        if (juce::String (c.message) == "Firmware update finish")
+        {
+            EXPECT_EQ (pedal->updatesFinished(), 1) << c.what;
+            continue;
+        }
+
+        EXPECT_TRUE (pedalUntouched()) << c.what;
+        EXPECT_EQ (pedal->erases(), 0) << c.what;
+        EXPECT_EQ (pedal->mode(), c.inBootLoader ? sim::FlashablePedal::Mode::bootLoader : sim::FlashablePedal::Mode::normal) << c.what;
+        EXPECT_TRUE (transferStates.empty()) << c.what << ": the pedal was never taken from the editor";
+    }
+}
+
 TEST_F (UpdateDialog, EveryFaultOfThePedalEndsInUpdateFailed)
 {
     struct Case { const char* what; std::function<void (sim::FlashablePedal&)> inject; bool inBootLoader; };

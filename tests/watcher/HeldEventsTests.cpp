@@ -178,3 +178,88 @@ TEST_F (HeldWatcher, ResyncReportsAPedalGoneAndKeepsQuietAboutTheSameBootLoader)
     ASSERT_EQ (log.reports.size(), 3u);
     EXPECT_EQ (log.reports[2].type, DeviceTypes::AcPedal);
 }
+
+// After a transfer the pedal restarts: it is taken up as a plug-in takes it,
+// once it is back with its drive; until then nothing is reported, and a pedal
+// that does not come back within the wait is reported gone.
+TEST_F (HeldWatcher, AfterATransferThePedalIsAwaitedWithItsDrive)
+{
+    struct Case { const char* what; bool backBeforeTheEnd, driveMountedLater, comesBack; std::vector<int> connectedReports; };
+    const Case cases[] = {
+        { "back and mounted when the transfer ends", true, false, true, { 1, 1 } },
+        { "back, its drive mounted later", true, true, true, { 1, 1 } },
+        { "back only later", false, false, true, { 1, 1 } },
+        { "back only later, its drive later still", false, true, true, { 1, 1 } },
+        { "never back", false, false, false, { 1, 0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        bus.reset();
+        log.reports.clear();
+        watcher = nullptr;
+        auto source = std::make_unique<sim::SimulatedDeviceEventSource>();
+        events = source.get();
+        watcher = std::make_unique<DeviceWatcher> (std::move (source));
+        log.attach (*watcher);
+        watcher->createWindow();
+
+        auto before = plug (IrNormal);
+        watcher->scanAtStartup();
+        ASSERT_EQ (log.reports.size(), 1u) << c.what;
+
+        // The transfer restarts the pedal: the normal-mode device goes and comes back anew.
+        watcher->holdEvents();
+        bus.detach (before);
+        std::shared_ptr<sim::SimulatedPedal> after;
+
+        const auto comeBack = [&]
+        {
+            after = std::make_shared<sim::SimulatedPedal> (IrNormal);
+            after->drive = drive;
+            after->driveMountedLater = c.driveMountedLater;
+            bus.attach (after);
+        };
+
+        if (c.backBeforeTheEnd)
+            comeBack();
+
+        deliverEvents();
+        watcher->awaitReturn (c.comesBack ? 60000 : 1);
+
+        if (c.comesBack)
+        {
+            if (! c.backBeforeTheEnd)
+            {
+                runMessageLoopFor (20);
+                EXPECT_EQ (log.reports.size(), 1u) << c.what << ": nothing while the pedal is away";
+                comeBack();
+                deliverEvents();
+            }
+
+            if (c.driveMountedLater)
+            {
+                runMessageLoopFor (20);
+                EXPECT_EQ (log.reports.size(), 1u) << c.what << ": nothing before the drive is there";
+                events->mount (*after);
+                deliverEvents();
+            }
+        }
+        else
+        {
+            EXPECT_TRUE (runMessageLoopUntil ([&] { return log.reports.size() == 2; })) << c.what;
+        }
+
+        std::vector<int> connectedReports;
+
+        for (const auto& r : log.reports)
+            connectedReports.push_back (r.connected);
+
+        EXPECT_EQ (connectedReports, c.connectedReports) << c.what;
+        EXPECT_FALSE (watcher->isAwaitingReturn()) << c.what;
+        EXPECT_EQ (watcher->isConnected(), c.comesBack) << c.what;
+
+        if (c.comesBack && log.reports.size() == 2)
+            EXPECT_EQ (log.reports[1].root, drive.getFullPathName() + "/") << c.what;
+    }
+}

@@ -1,0 +1,234 @@
+// One pedal at a time: a pedal pulled while one of the editor's dialogs or
+// choosers is open, and another plugged in. Nothing the user answers there
+// afterwards reaches the new pedal or its drive, and the firmware update
+// dialog flashes only a pedal of the model its image was checked for.
+#include "ChooserSteps.h"
+#include "InitialisedEditor.h"
+
+#include <ControlIds.h>
+#include <PresetFile.h>
+#include <RenameDlg.h>
+#include <SaveIrDlg.h>
+#include <SimulatedBootLoader.h>
+#include <UpdateDialogFixture.h>
+
+using namespace PedalOnDrive;
+
+namespace
+{
+    using Script = ModalScript;
+
+    struct NoWaits
+    {
+        NoWaits()  { FirmwareTransfer::timing().sleep = [] (int) {}; }
+        ~NoWaits() { FirmwareTransfer::timing() = {}; }
+    };
+
+    // A second pedal of the model with a drive of its own, filled as the pedal keeps it.
+    std::shared_ptr<sim::SimulatedPedal> plugAnother (EditorFixture& f, sim::SimulatedDrive& drive, const Model& model)
+    {
+        return f.plugWith (model.productId, drive);
+    }
+
+    bool initialisedAgain (EditorFixture& f, DeviceType type)
+    {
+        return f.editor->getDeviceType() == type && f.access().initialisationsStarted() == 2
+            && f.editor->isVisible() && ! f.editor->isTimerRunning() && ProgressWorker::liveCount() == 0
+            && ! f.editor->isStartScreenShowing() && Script::front<LauncherDlg>() == nullptr;
+    }
+}
+
+//==============================================================================
+// What a user can have open when the pedal goes: how it is opened, how it is
+// seen in front, and how the user answers it (once the next pedal is there).
+struct OpenDialog
+{
+    const char* name;
+    const char* what;
+    std::function<void (MainComponent&)> open;
+    std::function<bool()> inFront;
+    // The answer can be given now (a chooser lists its folder on a thread of its own).
+    std::function<bool (const juce::File& userFolder)> readyToAnswer;
+    std::function<void (const juce::File& userFolder)> answer;
+};
+
+class PedalSwap : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        userFolder.createDirectory();
+        fill (secondDrive, irModel, presetsOf (irModel));
+        ASSERT_TRUE (first.initialise());
+    }
+
+    void TearDown() override { userFolder.deleteRecursively(); }
+
+    // Opens the dialog, pulls the pedal while it is up, plugs another IR pedal
+    // in and, once that one is initialised, answers the dialog if it is still
+    // there. True when the dialog was still there to answer.
+    bool swapUnder (const OpenDialog& dialog)
+    {
+        auto& f = first.f;
+        bool answered = false;
+
+        Script script ({
+            Script::once ("the dialog is up", dialog.inFront, [&] { f.unplug (first.pedal); }),
+            Script::when<LauncherDlg> ("plug in another pedal", [&] (auto&) { second = plugAnother (f, secondDrive, irModel); }),
+            Script::once ("the other pedal is initialised",
+                          [&] { return initialisedAgain (f, DeviceTypes::IrPedal) && (! dialog.inFront() || dialog.readyToAnswer (userFolder)); },
+                          [&]
+                          {
+                              second->clearRecords();
+                              driveBefore = TestFiles::contentsOf (secondDrive.folder());
+
+                              if (! dialog.inFront())
+                                  return;
+
+                              answered = true;
+                              boxes = std::make_unique<BoxAnswerer> ("OK");
+                              dialog.answer (userFolder);
+                          }),
+        }, 30000);
+
+        dialog.open (first.editor());
+
+        EXPECT_TRUE (runMessageLoopUntil ([&]
+        {
+            return script.finished() && ProgressWorker::liveCount() == 0 && juce::Component::getCurrentlyModalComponent() == nullptr;
+        }, 30000)) << dialog.what << ": stuck at " << script.pendingStep();
+        runMessageLoopFor (50);
+        EXPECT_FALSE (script.wasStuck()) << dialog.what;
+        return answered;
+    }
+
+    InitialisedEditor first { irModel };
+    sim::SimulatedDrive& secondDrive = first.f.addDrive();
+    std::shared_ptr<sim::SimulatedPedal> second;
+    std::map<juce::String, std::vector<std::uint8_t>> driveBefore;
+    std::unique_ptr<BoxAnswerer> boxes;
+    juce::File userFolder { juce::File::createTempFile ("kavo-swap") };
+    ChooserSteps::FrameworkChooserOnly frameworkChooser;
+};
+
+namespace
+{
+    bool chooserShows (const juce::File& folder, const juce::File& file)
+    {
+        auto* box = ChooserAnswers::front();
+        return box != nullptr && ChooserAnswers::showFolder (*box, folder) && ChooserAnswers::pick (*box, { file });
+    }
+
+    void pressChooser() { ChooserAnswers::press (*ChooserAnswers::front()); }
+
+    juce::File userWav (const juce::File& folder)          { return folder.getChildFile ("Swap Cab.wav"); }
+    juce::File userPresetFile (const juce::File& folder)   { return folder.getChildFile ("swap.prst"); }
+
+    const OpenDialog openDialogs[] = {
+        { "Rename", "the rename dialog",
+          [] (MainComponent& e) { MainComponent::listCallback (ControlIds::renameItem, 0, &e); },
+          [] { return Script::front<RenameDlg>() != nullptr; },
+          [] (const juce::File&) { return true; },
+          [] (const juce::File&)
+          {
+              auto& dialog = *Script::front<RenameDlg>();
+              dialog.getField (0).setText ("Swap", false);
+              dialog.getOkButton().triggerClick();
+          } },
+        { "SaveToSlot", "the save-to-slot dialog",
+          [] (MainComponent& e) { MainComponent::actionCallback (ControlIds::savePresetButton, &e); },
+          [] { return Script::front<SaveIrDlg>() != nullptr; },
+          [] (const juce::File&) { return true; },
+          [] (const juce::File&)
+          {
+              auto& dialog = *Script::front<SaveIrDlg>();
+              dialog.getSlotList().setSelectedId (3);
+              dialog.getOkButton().triggerClick();
+          } },
+        { "IrImportChooser", "the chooser of the IR import",
+          [] (MainComponent& e) { MainComponent::actionCallback (ControlIds::importIrFiles, &e); },
+          [] { return ChooserAnswers::front() != nullptr; },
+          [] (const juce::File& folder) { return chooserShows (folder, userWav (folder)); },
+          [] (const juce::File&) { pressChooser(); } },
+        { "PresetImportChooser", "the chooser of the preset import",
+          [] (MainComponent& e) { MainComponent::actionCallback (ControlIds::importPresetButton, &e); },
+          [] { return ChooserAnswers::front() != nullptr; },
+          [] (const juce::File& folder) { return chooserShows (folder, userPresetFile (folder)); },
+          [] (const juce::File&) { pressChooser(); } },
+    };
+}
+
+class PedalSwapUnderADialog : public PedalSwap,
+                              public ::testing::WithParamInterface<OpenDialog> {};
+
+TEST_P (PedalSwapUnderADialog, IsDismissedAndNothingReachesTheNextPedal)
+{
+    const auto& dialog = GetParam();
+
+    // What the user would pick: an IR file and a preset file of their own.
+    first.drive.file ("Cab A.wav").copyFileTo (userWav (userFolder));
+    const std::int32_t values[] = { 77, 1, 60, 3, 600, -3, 1200, 4, 6000, -4, 2 };
+    ASSERT_TRUE (writePresetFile (userPresetFile (userFolder), (int) std::size (values), values).wasOk());
+
+    const auto answered = swapUnder (dialog);
+    ASSERT_NE (second, nullptr) << dialog.what << ": the next pedal was never plugged in";
+
+    EXPECT_FALSE (answered) << dialog.what << " outlived its pedal";
+    EXPECT_TRUE (TestFiles::contentsOf (secondDrive.folder()) == driveBefore) << dialog.what << ": the next pedal's drive changed";
+    EXPECT_TRUE (second->received().empty()) << dialog.what << ": " << second->received().size() << " frames";
+    EXPECT_EQ (first.f.programEnds, 0);
+    EXPECT_TRUE (first.f.holdsPedal (*second, DeviceTypes::IrPedal, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P (Editor, PedalSwapUnderADialog, ::testing::ValuesIn (openDialogs),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// The firmware update dialog of an IR pedal, still open after an AC pedal has
+// taken its place, refuses to flash the IR image into it.
+TEST (PedalSwapUnderTheFirmwareDialog, TheImageOfTheOtherModelIsRefusedAndNothingIsSent)
+{
+    NoWaits noWaits;
+    InitialisedEditor first (irModel);
+    auto& f = first.f;
+    ASSERT_TRUE (first.initialise());
+
+    auto& acDrive = f.addDrive();
+    fill (acDrive, acModel, presetsOf (acModel));
+    auto acPedal = sim::FlashablePedal::create (true);
+
+    const auto image = acDrive.folder().getSiblingFile ("IR_1.3.bin");
+    const auto bytes = sim::makeFirmwareImage (false, 1, 3, 400);
+    image.replaceWithData (bytes.data(), bytes.size());
+
+    std::unique_ptr<BoxAnswerer> boxes;
+    Script script ({
+        Script::when<FirmwareUpdateDlg> ("the dialog is up", [&] (auto&) { f.unplug (first.pedal); }),
+        Script::when<LauncherDlg> ("plug in an AC pedal", [&] (auto&) { acPedal->plugInNormal (acDrive.folder()); }),
+        Script::once ("the AC pedal is initialised", [&] { return initialisedAgain (f, DeviceTypes::AcPedal) && Script::front<FirmwareUpdateDlg>() != nullptr; },
+                      [&]
+                      {
+                          acPedal->normalMode()->clearRecords();
+                          boxes = std::make_unique<BoxAnswerer>();
+                          auto& dialog = *Script::front<FirmwareUpdateDlg>();
+                          dialog.getPathEditor().setText (image.getFullPathName());
+                          dialog.getUpdateButton().triggerClick();
+                      }),
+        Script::once ("the dialog has answered", [&] { return boxes != nullptr && ! boxes->shown.empty(); }),
+        Script::close<FirmwareUpdateDlg> ("close the dialog", 0),
+    }, 30000);
+
+    MainComponent::actionCallback (ControlIds::firmwareUpdate, &first.editor());
+
+    EXPECT_FALSE (script.wasStuck()) << script.pendingStep();
+    ASSERT_NE (boxes, nullptr);
+    EXPECT_EQ (boxes->messages(), std::vector<juce::String> { TRANS ("firmware_not_for_this_pedal") });
+    EXPECT_EQ (acPedal->erases(), 0);
+    EXPECT_EQ (acPedal->updatesFinished(), 0);
+    EXPECT_TRUE (acPedal->bootLoader()->received().empty());
+    EXPECT_TRUE (acPedal->normalMode()->received().empty()) << "not even a handshake";
+    EXPECT_EQ (acPedal->mode(), sim::FlashablePedal::Mode::normal);
+    EXPECT_EQ (f.programEnds, 0);
+    EXPECT_EQ (first.editor().getDeviceType(), DeviceTypes::AcPedal);
+    EXPECT_FALSE (first.editor().isFirmwareUpdateRunning());
+}
