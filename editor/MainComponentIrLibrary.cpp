@@ -331,6 +331,12 @@ void MainComponent::renameIr (const juce::String& newName, int slot)
     sidePanel.refreshTables();
     sidePanel.refreshIrCombo();
 
+    // The panel showing the renamed IR follows it to its new name: the file it
+    // read is no longer there under the old one.
+    if (const auto oldPath = IrLibrary::irFile (driveRoot, oldName).getFullPathName();
+        oldPath.isNotEmpty() && wavInfo.getFilePath() == oldPath)
+        wavInfo.showMovedFile (IrLibrary::irFile (driveRoot, newName).getFullPathName());
+
     // The list names the new file, though the drive has not confirmed it: kept, and said.
     if (written.failed())
         AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, IrLibrary::describeFileListFailure (written), TRANS ("OK"));

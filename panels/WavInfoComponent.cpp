@@ -114,8 +114,18 @@ void WavInfoComponent::loadFile (int number, const juce::String& path, const juc
 
     // The thumbnail keeps what is drawn; the samples go with this call.
     filePath = path;
+    shownNumber = number;
+    shownPrefix = prefix;
     sampleCount = length;
     setLabels (samples, prefix + " " + juce::String (number) + ": " + irNameOf (path), bitsPerSample, (float) sampleRate);
+}
+
+void WavInfoComponent::showMovedFile (const juce::String& newPath)
+{
+    if (filePath.isEmpty())
+        return;
+
+    loadFile (shownNumber, newPath, shownPrefix);
 }
 
 void WavInfoComponent::setLabels (const juce::AudioBuffer<float>& buffer, const juce::String& title, int bits, float rate)

@@ -32,6 +32,10 @@ public:
     // file name without the extension.
     void loadFile (int number, const juce::String& path, const juce::String& prefix);
 
+    // The file on show has been renamed to `newPath`: shown from there, under
+    // its new name and with the number and prefix it was announced with.
+    void showMovedFile (const juce::String& newPath);
+
     // Shows nothing: no waveform, no texts.
     void clear();
 
@@ -74,6 +78,9 @@ private:
     int bitsPerSample = 0;
     int sampleRate = 0;
     juce::String filePath;
+    // How the file on show was announced.
+    int shownNumber = 0;
+    juce::String shownPrefix;
 
     DefaultLableLookAndFeel titleLookAndFeel { titleFontHeight };
     // Keeps the format text inside its 100 pixels.

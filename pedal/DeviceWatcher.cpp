@@ -108,28 +108,36 @@ void DeviceWatcher::handleRemoval()
 
 void DeviceWatcher::resync()
 {
+    switch (connectAfterHold())
+    {
+        case Reconnect::answered:
+            reportConnected (DeviceTypes::isBootLoader (currentType) ? juce::String() : mountedDrive());
+            return;
+
+        case Reconnect::lost:
+            reportGone();
+            return;
+
+        case Reconnect::unchanged:
+        case Reconnect::absent:
+            return;
+    }
+}
+
+DeviceWatcher::Reconnect DeviceWatcher::connectAfterHold()
+{
     held = false;
     const auto wasConnected = connected;
     const auto previousType = currentType;
 
-    if (connectPedal())
-    {
-        if (wasConnected && currentType == previousType && DeviceTypes::isBootLoader (currentType))
-            return;
+    if (! connectPedal())
+        return wasConnected ? Reconnect::lost : Reconnect::absent;
 
-        juce::String root;
+    // A boot loader that was already reported is not reported again.
+    if (wasConnected && currentType == previousType && DeviceTypes::isBootLoader (currentType))
+        return Reconnect::unchanged;
 
-        if (! DeviceTypes::isBootLoader (currentType) && source != nullptr)
-            root = source->removableDrives()[0];
-
-        reportConnected (root);
-        return;
-    }
-
-    if (! wasConnected)
-        return;
-
-    reportGone();
+    return Reconnect::answered;
 }
 
 void DeviceWatcher::reportGone()
@@ -142,40 +150,33 @@ void DeviceWatcher::reportGone()
 
 void DeviceWatcher::awaitReturn (int waitMs)
 {
-    held = false;
-    const auto wasConnected = connected;
-    const auto previousType = currentType;
+    const auto reconnect = connectAfterHold();
 
-    if (connectPedal())
-    {
-        if (wasConnected && currentType == previousType && DeviceTypes::isBootLoader (currentType))
-            return;
-
-        if (DeviceTypes::isBootLoader (currentType))
-        {
-            reportConnected ({});
-            return;
-        }
-
-        if (const auto root = mountedDrive(); root.isNotEmpty())
-        {
-            reportConnected (root);
-            return;
-        }
-
-        // Back in normal mode, its drive not yet mounted: the source announces
-        // it once it is, and the arrival is taken then.
-    }
-    else if (! wasConnected)
-    {
+    if (reconnect == Reconnect::unchanged || reconnect == Reconnect::absent)
         return;
-    }
+
+    // Back in normal mode, its drive not yet mounted: the source announces it
+    // once it is, and the arrival is taken then.
+    if (reconnect == Reconnect::answered && reportIfReady())
+        return;
 
     // Until the pedal is announced, removals are the restart's, and the editor
     // keeps what it holds: no start screen for a pedal that is on its way back.
     connected = false;
     awaitingReturn = true;
     startTimer (juce::jmax (1, waitMs));
+}
+
+bool DeviceWatcher::reportIfReady()
+{
+    const auto bootLoader = DeviceTypes::isBootLoader (currentType);
+    const auto root = bootLoader ? juce::String() : mountedDrive();
+
+    if (! bootLoader && root.isEmpty())
+        return false;
+
+    reportConnected (root);
+    return true;
 }
 
 juce::String DeviceWatcher::mountedDrive() const
@@ -194,13 +195,8 @@ void DeviceWatcher::timerCallback()
 
     if (connectPedal())
     {
-        const auto root = DeviceTypes::isBootLoader (currentType) ? juce::String() : mountedDrive();
-
-        if (DeviceTypes::isBootLoader (currentType) || root.isNotEmpty())
-        {
-            reportConnected (root);
+        if (reportIfReady())
             return;
-        }
 
         // Back in normal mode with its drive still on its way: the source
         // announces it once mounted (or once its own wait for it is over).

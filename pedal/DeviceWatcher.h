@@ -118,6 +118,17 @@ private:
 
     // Connects the session; true (and the connected flag set) for a pedal of types 0 to 3.
     bool connectPedal();
+
+    // What a look at the bus found when a hold ended: a pedal to report, a boot
+    // loader reported before (left as it is), no pedal after one was reported,
+    // or no pedal when none was.
+    enum class Reconnect { answered, unchanged, lost, absent };
+    // Ends the hold and connects afresh.
+    Reconnect connectAfterHold();
+    // Reports the connected pedal when it can be taken up now (a boot loader,
+    // or a pedal in normal mode whose drive is mounted); false when its drive
+    // is still to come.
+    bool reportIfReady();
     // Reports the pedal the session holds now as arrived, with `root` as its drive.
     void reportConnected (const juce::String& root);
     void report (const juce::String& product, const juce::String& version,

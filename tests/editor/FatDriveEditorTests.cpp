@@ -1,11 +1,11 @@
 // Renaming IRs through the editor's rename dialog on a pedal whose drive is a
 // FAT file system (an exFAT image mounted for the test): a change of case
 // alone keeps the IR, and another slot's name in other case is taken.
+#include "DrivesOnFat.h"
 #include "IrLibraryEditor.h"
 
 #include <ControlIds.h>
 #include <DriveName.h>
-#include <FatDrive.h>
 #include <RenameDlg.h>
 
 using namespace IrLibraryEditor;
@@ -13,27 +13,13 @@ using namespace PedalOnDrive;
 
 namespace
 {
-    // Puts the drives the tests make on a mounted FAT image for as long as it lives.
-    struct FatMount
-    {
-        FatMount()
-        {
-            if (fat.isMounted())
-                sim::SimulatedDrive::setFolderForNewDrives (fat.root());
-        }
-
-        ~FatMount() { sim::SimulatedDrive::setFolderForNewDrives ({}); }
-
-        FatDrive fat;
-    };
-
     // The library "Cab A", "[EMPTY]", "Cab B" on the FAT drive; renames go to slot 2.
-    class FatDriveRename : public FatMount, public Fixture
+    class FatDriveRename : protected DrivesOnFat, public Fixture
     {
     protected:
         void SetUp() override
         {
-            ASSERT_TRUE (fat.isMounted()) << fat.failure();
+            ASSERT_TRUE (isMounted()) << failure();
             Fixture::SetUp();
             startFiles = TestFiles::contentsOf (drive().folder());
         }
@@ -159,7 +145,7 @@ TEST_F (FatDriveRename, TheEditorRefusesAnotherSlotsNameInOtherCase)
 namespace
 {
     // A list written elsewhere that names a file the drive cannot hold in slot 2.
-    class FatDriveListNamingTheUnholdable : public FatMount, public Fixture
+    class FatDriveListNamingTheUnholdable : protected DrivesOnFat, public Fixture
     {
     protected:
         FatDriveListNamingTheUnholdable()
@@ -169,7 +155,7 @@ namespace
 
         void SetUp() override
         {
-            ASSERT_TRUE (fat.isMounted()) << fat.failure();
+            ASSERT_TRUE (isMounted()) << failure();
             Fixture::SetUp();
         }
     };

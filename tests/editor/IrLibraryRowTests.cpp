@@ -151,6 +151,50 @@ TEST_F (IrTableRow, RenamingMovesTheFileAndRewritesTheListWithoutANotice)
     EXPECT_EQ (IrNameList::getInstance()->getPresetIrName (2), "Warm Cab");
 }
 
+// The information panel showed the renamed IR: it shows it under its new name,
+// with the title it had; a panel showing another IR keeps it.
+TEST_F (IrTableRow, ARenameLeavesTheInformationPanelShowingTheIrUnderItsNewName)
+{
+    struct Case
+    {
+        const char* what;
+        int clickedRow; // -1: the panel shows the current preset's IR, as after start-up
+        const char* titleBefore;
+        const char* titleAfter;
+        const char* fileAfter;
+    };
+
+    const Case cases[] = {
+        { "the current preset's IR", -1, "Preset 5: Cab B", "Preset 5: Warm Cab", "Warm Cab.wav" },
+        { "the renamed slot's row", 2, "IR 3: Cab B", "IR 3: Warm Cab", "Warm Cab.wav" },
+        { "another slot's row", 0, "IR 1: Cab A", "IR 1: Cab A", "Cab A.wav" },
+    };
+
+    auto& panel = editor().getWavInfo();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        if (c.clickedRow >= 0)
+        {
+            ASSERT_TRUE (run (ControlIds::irRowClicked, {}, c.clickedRow));
+        }
+
+        ASSERT_EQ (panel.getTitle(), juce::String (c.titleBefore));
+        const auto length = panel.getShownLength();
+
+        ASSERT_TRUE (run (ControlIds::renameItem, { renameTo ("Warm Cab") }, 2));
+
+        EXPECT_EQ (panel.getTitle(), juce::String (c.titleAfter));
+        EXPECT_EQ (panel.getFilePath(), drive().file (c.fileAfter).getFullPathName());
+        EXPECT_EQ (panel.getShownLength(), length) << "the same IR";
+
+        // Back to the start's name for the next case.
+        ASSERT_TRUE (run (ControlIds::renameItem, { renameTo ("Cab B") }, 2));
+    }
+}
+
 TEST_F (IrTableRow, ARenameIsRefusedForNamesTakenOrUnsafe)
 {
     struct Case { const char* name; const char* key; };

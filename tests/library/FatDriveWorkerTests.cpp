@@ -27,6 +27,15 @@ namespace
 
     juce::String utf8 (const char* s) { return juce::String::fromUTF8 (s); }
 
+    // A user's file named `fileName` that goes into (or over) slot `slot` of the library `slots`.
+    struct NamedSlotCase
+    {
+        const char* what;
+        juce::StringArray slots;
+        int slot;
+        const char* fileName;
+    };
+
     // An IR pedal whose drive is the root of a mounted FAT image.
     class FatDriveLibrary : public SimulatedPedalTest
     {
@@ -169,15 +178,7 @@ namespace
 //==============================================================================
 TEST_F (FatDriveLibrary, AReplacementNamedAsASlotInOtherCaseTakesANameOfItsOwn)
 {
-    struct Case
-    {
-        const char* what;
-        juce::StringArray slots;
-        int slot;
-        const char* fileName;
-    };
-
-    const Case cases[] = {
+    const NamedSlotCase cases[] = {
         { "the slot's own name in capitals", { "Cab", "B" }, 0, "CAB.wav" },
         { "the slot's own name in small letters", { "B", "Clean Cab" }, 1, "clean cab.wav" },
         { "a 17-character name", { "Seventeen letters", "[EMPTY]" }, 0, "SEVENTEEN LETTERS.wav" },
@@ -210,15 +211,7 @@ TEST_F (FatDriveLibrary, AReplacementNamedAsASlotInOtherCaseTakesANameOfItsOwn)
 
 TEST_F (FatDriveLibrary, AnImportNamedAsASlotInOtherCaseAsksBeforeOverwritingThatSlot)
 {
-    struct Case
-    {
-        const char* what;
-        juce::StringArray slots;
-        int slot;
-        const char* fileName;
-    };
-
-    const Case cases[] = {
+    const NamedSlotCase cases[] = {
         { "small letters", { "Clean Cab", "[EMPTY]", "B" }, 0, "clean cab.wav" },
         { "capitals", { "A", "Clean Cab" }, 1, "CLEAN CAB.wav" },
         { "cut to 17 characters", { "Seventeen letters" }, 0, "SEVENTEEN LETTERS and more.wav" },
