@@ -146,18 +146,6 @@ namespace ScreenshotReference
         return ::testing::AssertionFailure() << "the pictures differ: " << describe (comparison);
     }
 
-    int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-    {
-        area = area.getIntersection (a.getBounds()).getIntersection (b.getBounds());
-        int largest = 0;
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                largest = juce::jmax (largest, channelDifference (a.getPixelAt (x, y), b.getPixelAt (x, y)));
-
-        return largest;
-    }
-
     double inkIn (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background)
     {
         area = area.getIntersection (image.getBounds());

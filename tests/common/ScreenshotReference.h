@@ -22,9 +22,6 @@ namespace ScreenshotReference
     // Compares two pictures of the same size as `matches` compares a snapshot with its reference.
     ::testing::AssertionResult sameLook (const juce::Image& a, const juce::Image& b);
 
-    // The largest difference of one channel (0 ... 255) between two pictures in `area`.
-    int largestDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
-
     // The share of pixels in `area` that differ clearly from `background` (0 ... 1):
     // shows that something, such as text, was drawn there.
     double inkIn (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background);
