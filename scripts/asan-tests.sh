@@ -16,4 +16,4 @@ quiet cmake --build build-asan --parallel "$(nproc)" --target hostile_drive_test
 # Leaks are not what this build looks for (the display libraries keep memory to the end).
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:${ASAN_OPTIONS:-}"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build-asan --output-on-failure -j "$(nproc)" -R 'HostileDrive|Replug'
+  ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$(nproc)" -R 'HostileDrive|Replug'
