@@ -66,10 +66,13 @@ wait
 
 failed=0
 
+# Every target is reported, then the run fails if any had a finding. A log may
+# lack the statistics and the coverage line (a seed that crashes the target
+# while the fuzzer starts up): neither look may end the script.
 for name in "${names[@]}"; do
   log="build-fuzz/logs/${name}.log"
   runs=$(grep -E '^stat::number_of_executed_units' "${log}" | sed 's/^.*: *//' || true)
-  coverage=$(grep -E 'DONE|INITED' "${log}" | tail -n 1 | sed -n 's/.* cov: \([0-9]*\) ft: \([0-9]*\).*/\1 edges, \2 features/p')
+  coverage=$(grep -E 'DONE|INITED' "${log}" | tail -n 1 | sed -n 's/.* cov: \([0-9]*\) ft: \([0-9]*\).*/\1 edges, \2 features/p' || true)
 
   if [ "$(cat "build-fuzz/logs/${name}.status")" = "ok" ]; then
     echo "  ${name}: no finding, ${runs:-?} inputs run, coverage ${coverage:-?}"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, fuzzes the readers of outside input for a
-# bounded time, runs the hostile-drive tests in their AddressSanitizer build,
-# then runs every test under a virtual display (CTest's summary is the last
-# thing printed).
+# bounded time, runs every test in the AddressSanitizer and
+# UndefinedBehaviorSanitizer build, then runs every test of the ordinary build
+# under a virtual display (CTest's summary is the last thing printed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh

@@ -4,12 +4,14 @@
 
 #include <AcGuitarNames.h>
 #include <BuiltInPictures.h>
+#include <ScreenshotReference.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -102,10 +104,15 @@ TEST (Artwork, TheBuiltInPicturesHaveTheirFixedSizes)
     }
 
     EXPECT_FALSE (BuiltInPictures::get ("no_such_picture.png").isValid());
-    EXPECT_EQ (BuiltInPictures::forLanguage (1, "setting_about.png").getPixelAt (447, 300),
-               BuiltInPictures::get ("cn_setting_about.png").getPixelAt (447, 300));
-    EXPECT_EQ (BuiltInPictures::forLanguage (0, "setting_about.png").getPixelAt (447, 300),
-               BuiltInPictures::get ("en_setting_about.png").getPixelAt (447, 300));
+
+    // Whole pictures: most of the two languages' About pictures is alike.
+    for (const auto& [language, own, other] : { std::tuple { 0, "en_setting_about.png", "cn_setting_about.png" },
+                                                { 1, "cn_setting_about.png", "en_setting_about.png" } })
+    {
+        const auto chosen = BuiltInPictures::forLanguage (language, "setting_about.png");
+        EXPECT_TRUE (ScreenshotReference::sameLook (chosen, BuiltInPictures::get (own))) << language;
+        EXPECT_FALSE (ScreenshotReference::sameLook (chosen, BuiltInPictures::get (other))) << language;
+    }
 }
 
 TEST (Artwork, TheLanguagesHaveTheirOwnButtonPictures)

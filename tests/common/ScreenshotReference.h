@@ -4,18 +4,23 @@
 
 #include <gtest/gtest.h>
 
-// Screenshots compared with committed references. A reference is the snapshot
-// scaled down by `shrink` (small enough to commit); the comparison allows for
-// small rendering differences: a low mean difference and few strongly
-// different pixels.
+// Screenshots compared with committed references, at full size: the same
+// machine, fonts and renderer repeat a snapshot pixel for pixel, so the
+// comparison is strict enough to see one changed digit, one changed word or a
+// knob turned by one step, and allows only a faint shade at an edge or a stray
+// pixel.
 //
-// Every snapshot is also written at full size to build/snapshots/<name>.png,
-// to be looked at. With KAVO_UPDATE_REFERENCES=1 in the environment the
-// references are rewritten instead of compared.
+// Every snapshot is also written to build/snapshots/<name>.png, to be looked
+// at; when it differs, <name>.diff.png marks the differing pixels in red. With
+// KAVO_UPDATE_REFERENCES=1 in the environment the references are rewritten
+// instead of compared.
 namespace ScreenshotReference
 {
     ::testing::AssertionResult matches (const juce::Image& snapshot, const juce::String& name,
-                                        const juce::File& referenceFolder, int shrink = 4);
+                                        const juce::File& referenceFolder);
+
+    // Compares two pictures of the same size as `matches` compares a snapshot with its reference.
+    ::testing::AssertionResult sameLook (const juce::Image& a, const juce::Image& b);
 
     // The share of pixels in `area` that differ clearly from `background` (0 ... 1):
     // shows that something, such as text, was drawn there.

@@ -1,7 +1,10 @@
 #include "EditorFixture.h"
 
+#include <ScreenshotReference.h>
+
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 using namespace PedalProductId;
 
@@ -163,9 +166,18 @@ TEST (MainComponent, PaintsTheBackgroundOfThePedalsModel)
     auto& editor = f.makeEditor();
     const auto folder = f.setup->folder();
 
-    auto pictureCorner = [&] (const char* name)
+    auto picture = [&] (const char* name)
     {
-        return juce::ImageFileFormat::loadFrom (folder.file (name)).rescaled (1000, 700).getPixelAt (500, 350);
+        return juce::ImageFileFormat::loadFrom (folder.file (name)).rescaled (editor.getWidth(), editor.getHeight());
+    };
+
+    // The editor's own painting, without the panels over it.
+    auto paintedBackground = [&]
+    {
+        juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+        juce::Graphics g (image);
+        editor.paint (g);
+        return image;
     };
 
     auto paintedCorner = [&]
@@ -173,13 +185,16 @@ TEST (MainComponent, PaintsTheBackgroundOfThePedalsModel)
         return editor.createComponentSnapshot (editor.getLocalBounds(), false, 1.0f).getPixelAt (500, 350);
     };
 
-    for (const auto& [type, picture] : { std::pair { DeviceTypes::IrPedal, MainComponent::irBackground },
-                                         { DeviceTypes::IrBootLoader, MainComponent::irBackground },
-                                         { DeviceTypes::AcPedal, MainComponent::acBackground },
-                                         { DeviceTypes::AcBootLoader, MainComponent::acBackground } })
+    // The whole picture is compared: the two models' backgrounds share many colours.
+    for (const auto& [type, own, other] : { std::tuple { DeviceTypes::IrPedal, MainComponent::irBackground, MainComponent::acBackground },
+                                            { DeviceTypes::IrBootLoader, MainComponent::irBackground, MainComponent::acBackground },
+                                            { DeviceTypes::AcPedal, MainComponent::acBackground, MainComponent::irBackground },
+                                            { DeviceTypes::AcBootLoader, MainComponent::acBackground, MainComponent::irBackground } })
     {
         f.access().deviceType() = type;
-        EXPECT_TRUE (sameColour (paintedCorner(), pictureCorner (picture))) << type;
+        const auto painted = paintedBackground();
+        EXPECT_TRUE (ScreenshotReference::sameLook (painted, picture (own))) << type;
+        EXPECT_FALSE (ScreenshotReference::sameLook (painted, picture (other))) << type;
     }
 
     // No pedal, or no picture: the window's plain background, never an unpainted area.

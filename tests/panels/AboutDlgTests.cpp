@@ -4,6 +4,7 @@
 #include <BuiltInPictures.h>
 #include <InterfaceSetup.h>
 #include <ModalDialog.h>
+#include <ScreenshotReference.h>
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,10 @@ namespace
 
 TEST (AboutDlg, ShowsThePictureAndOkOfTheLanguageReadWhenOpened)
 {
-    struct Case { Language language; const char* picture; const char* ok; };
+    struct Case { Language language; const char* picture; const char* otherPicture; const char* ok; };
     const Case cases[] = {
-        { Language::english, "en_setting_about.png", "OK" },
-        { Language::chinese, "cn_setting_about.png", u8"确定" },
+        { Language::english, "en_setting_about.png", "cn_setting_about.png", "OK" },
+        { Language::chinese, "cn_setting_about.png", "en_setting_about.png", u8"确定" },
     };
 
     for (const auto& c : cases)
@@ -27,7 +28,9 @@ TEST (AboutDlg, ShowsThePictureAndOkOfTheLanguageReadWhenOpened)
 
         EXPECT_EQ (about.getBounds(), juce::Rectangle<int> (0, 0, 600, 500));
         EXPECT_EQ (about.getPicture().getBounds(), BuiltInPictures::get (c.picture).getBounds());
-        EXPECT_EQ (about.getPicture().getPixelAt (447, 322), BuiltInPictures::get (c.picture).getPixelAt (447, 322));
+        // The whole picture: most of the two languages' pictures is alike.
+        EXPECT_TRUE (ScreenshotReference::sameLook (about.getPicture(), BuiltInPictures::get (c.picture)));
+        EXPECT_FALSE (ScreenshotReference::sameLook (about.getPicture(), BuiltInPictures::get (c.otherPicture)));
         EXPECT_EQ (about.getOkButton().getButtonText(), juce::String::fromUTF8 (c.ok));
         EXPECT_EQ (about.getOkButton().getBounds(), juce::Rectangle<int> (265, 460, 70, 30));
     }
@@ -39,7 +42,8 @@ TEST (AboutDlg, FollowsTheSettingAtTheMomentItIsOpened)
     setup.writeConfig (Language::chinese);
 
     AboutDlg about;
-    EXPECT_EQ (about.getPicture().getPixelAt (447, 300), BuiltInPictures::get ("cn_setting_about.png").getPixelAt (447, 300));
+    EXPECT_TRUE (ScreenshotReference::sameLook (about.getPicture(), BuiltInPictures::get ("cn_setting_about.png")));
+    EXPECT_FALSE (ScreenshotReference::sameLook (about.getPicture(), BuiltInPictures::get ("en_setting_about.png")));
 }
 
 TEST (AboutDlg, OkClosesItWithResultOne)

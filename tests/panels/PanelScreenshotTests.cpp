@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 
 namespace
@@ -128,6 +129,9 @@ namespace
     };
 
     std::string nameOf (const ::testing::TestParamInfo<ShotCase>& info) { return info.param.name; }
+
+    // A failing case is named, not dumped as bytes.
+    void PrintTo (const ShotCase& c, std::ostream* out) { *out << c.name; }
 }
 
 class PanelScreenshots : public ::testing::TestWithParam<ShotCase> {};
@@ -146,7 +150,7 @@ TEST_P (PanelScreenshots, LookAsTheirReferenceAndShowEveryLabelWhole)
     ReportLog::deliverPendingNotifications();
 
     const auto shot = backdrop.createComponentSnapshot (backdrop.getLocalBounds(), false, 1.0f);
-    EXPECT_TRUE (ScreenshotReference::matches (shot, juce::String ("panel_") + c.name, references, 2));
+    EXPECT_TRUE (ScreenshotReference::matches (shot, juce::String ("panel_") + c.name, references));
 
     for (auto* label : LabelFit::labelsIn (*panel))
         EXPECT_TRUE (LabelFit::showsAllOf (*label));

@@ -325,7 +325,7 @@ TEST_P (RenameDlgScreenshots, ShowsTheNameTheGroupsAndTheRules)
 
     const auto shot = f.dialog.createComponentSnapshot (f.dialog.getLocalBounds(), false, 1.0f);
     const auto name = juce::String ("rename_") + (GetParam() == Language::chinese ? "cn" : "en");
-    EXPECT_TRUE (ScreenshotReference::matches (shot, name, references, 2));
+    EXPECT_TRUE (ScreenshotReference::matches (shot, name, references));
 }
 
 INSTANTIATE_TEST_SUITE_P (BothLanguages, RenameDlgScreenshots, ::testing::Values (Language::english, Language::chinese),

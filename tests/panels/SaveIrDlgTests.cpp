@@ -236,7 +236,7 @@ TEST_P (SaveIrDlgScreenshots, ShowsThePromptTheListAndTheButtons)
     SaveFixture f (40, 7, DeviceTypes::IrPedal, GetParam());
     const auto shot = f.dialog.createComponentSnapshot (f.dialog.getLocalBounds(), false, 1.0f);
     const auto name = juce::String ("save_") + (GetParam() == Language::chinese ? "cn" : "en");
-    EXPECT_TRUE (ScreenshotReference::matches (shot, name, references, 2));
+    EXPECT_TRUE (ScreenshotReference::matches (shot, name, references));
 }
 
 INSTANTIATE_TEST_SUITE_P (BothLanguages, SaveIrDlgScreenshots, ::testing::Values (Language::english, Language::chinese),

@@ -261,7 +261,7 @@ TEST_P (SidePanelScreenshots, LooksAsDesigned)
     }
 
     const auto shot = shown.snapshot();
-    EXPECT_TRUE (ScreenshotReference::matches (shot, juce::String ("side_panel_") + c.name, references, 2));
+    EXPECT_TRUE (ScreenshotReference::matches (shot, juce::String ("side_panel_") + c.name, references));
 
     // The outline is black, with the grey line down its left side.
     EXPECT_EQ (shot.getPixelAt (247, 300), juce::Colour (0xff000000));

@@ -176,7 +176,7 @@ void LocalWebServer::answer (juce::StreamingSocket& client)
         answered.push_back ({ target });
 
         if (auto found = routes.find (target); found != routes.end())
-            response = found->second;
+            response = Response (found->second); // the framework copy-assigns an empty body from a null pointer
     }
 
     if (response.delayMs > 0)

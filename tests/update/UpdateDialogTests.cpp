@@ -47,7 +47,7 @@ TEST_F (UpdateDialog, LooksAsDrawnInBothLanguages)
         d.getPathEditor().setText ("/home/guitarist/IR_1.3.bin");
         const auto shot = d.createComponentSnapshot (d.getLocalBounds(), false, 1.0f);
         const auto name = juce::String ("firmware_dialog_") + (language == InterfaceSetup::Language::chinese ? "cn" : "en");
-        EXPECT_TRUE (ScreenshotReference::matches (shot, name, references, 1)) << name;
+        EXPECT_TRUE (ScreenshotReference::matches (shot, name, references)) << name;
         // The button texts are drawn.
         EXPECT_GT (ScreenshotReference::inkIn (shot, { 285, 172, 90, 20 }, shot.getPixelAt (281, 171)), 0.02) << name;
     }

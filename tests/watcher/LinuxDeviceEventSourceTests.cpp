@@ -4,6 +4,7 @@
 #include <LinuxDeviceEventSource.h>
 #include <MessageLoop.h>
 #include <PedalCodes.h>
+#include <PedalKeys.h>
 #include <SimulatedPedalTest.h>
 
 using namespace PedalProductId;
@@ -309,12 +310,32 @@ TEST_F (LinuxEvents, TheSystemsOwnSourceStartsAndStops)
     auto source = DeviceEventSource::createForSystem();
     ASSERT_NE (source, nullptr);
     source->start (recorder); // udev may be out of reach here; either way nothing may break
-
-    for (const auto& root : source->removableDrives())
-        EXPECT_TRUE (root.startsWithChar ('/') && root.endsWithChar ('/'));
-
     settle();
     source = nullptr;
+}
+
+TEST_F (LinuxEvents, TheSystemsSettingsFindThePedalsDriveBesideAStick)
+{
+    // The system's own inputs (udev watched, the vendor id of the pedal
+    // settings), with the device tree and the mount table of a desktop that has
+    // a USB stick and a pedal mounted.
+    const auto keys = PedalKeys::current();
+    ASSERT_TRUE (keys.has_value());
+    ASSERT_EQ (keys->vendorId, pedalVendor);
+
+    LinuxDeviceEventSource::Inputs in;
+    in.sysfsRoot = tree.sysfsRoot();
+    in.mountTable = tree.mountTable();
+    plugStick();
+    plugPedal (IrNormal);
+    tree.setMounts ({ { "8:17", "/media/guitarist/STICK" }, { "8:33", "/media/guitarist/KAVO IR" } });
+
+    LinuxDeviceEventSource source (in);
+    source.start (recorder); // udev may be out of reach here; the drive list works either way
+
+    EXPECT_EQ (source.removableDrives(), juce::StringArray ("/media/guitarist/KAVO IR/"));
+    settle();
+    EXPECT_TRUE (recorder.arrivals.isEmpty()); // a pedal there before the start is the start-up scan's
 }
 
 //==============================================================================
