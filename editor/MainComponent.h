@@ -116,6 +116,10 @@ public:
     bool readPedalFiles (const juce::String& presetsPath, const juce::String& footswitchPath);
     // Writes every preset, the current one from the edit buffer, safely; a failure says why.
     SafeFileWriter::Outcome writeParaFile (const juce::String& path);
+    // "Para.inf" on the drive, with the table's current row first set to the
+    // edit buffer that its record is written from. The caller puts the table
+    // back when the write did not take effect.
+    SafeFileWriter::Outcome writePresetsToDrive();
     // The current preset's record from a presets file; shows "get_param_failed_from_dev" on failure.
     bool readCurrentPreset (const juce::String& path);
     // Writes the footswitch settings safely; fails while none have been read.

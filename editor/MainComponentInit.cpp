@@ -405,6 +405,15 @@ SafeFileWriter::Outcome MainComponent::writeParaFile (const juce::String& path)
     return PedalPresetFiles::writeParaFile (path, deviceType, presetTable, currentPreset, editBuffer, valuesPerPreset);
 }
 
+SafeFileWriter::Outcome MainComponent::writePresetsToDrive()
+{
+    // The drive's record of the current preset comes from the edit buffer: the
+    // table takes it too, so that it holds what the drive holds and no later
+    // write (a save into another preset, say) puts back what this one replaced.
+    PedalPresetFiles::storeEditBuffer (presetTable, currentPreset, valuesPerPreset, editBuffer);
+    return writeParaFile (drivePath (PedalPresetFiles::paraFileName));
+}
+
 bool MainComponent::readCurrentPreset (const juce::String& path)
 {
     if (PedalPresetFiles::readCurrentPreset (path, deviceType, currentPreset, presetTable))
@@ -443,7 +452,7 @@ bool MainComponent::importAllPresets (const juce::String& path, WaitCursor* curs
     // and the pedal take the imported presets only once the drive holds them.
     PedalPresetFiles::loadEditBuffer (presetTable, currentPreset, valuesPerPreset, editBuffer);
 
-    const auto written = writeParaFile (drivePath (PedalPresetFiles::paraFileName));
+    const auto written = writePresetsToDrive();
     const auto showFailure = [&]
     {
         hideCursor();
