@@ -73,8 +73,8 @@ namespace
         if (chosen.isEmpty() || ! editor.isSameConnection (generation))
             return;
 
-        // Checked before any file is touched, "[EMPTY]" slots counted as taken.
-        if (! IrLibrary::importFits (irNames().getNumIrs(), chosen.size()))
+        // Checked before any file is touched: the files fill the "[EMPTY]" slots first.
+        if (! IrLibrary::importFits (irNames().getIrNames(), chosen.size()))
         {
             juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::InfoIcon, TRANS ("Err"),
                                                TRANS ("Import up to 60 IR files"), "OK");
