@@ -91,7 +91,8 @@ public:
     void applyFunPara();
     // Per-preset IR names, the current preset's controls, the tables and the preset's IR.
     void buildPresetList();
-    // After one IR file was deleted: the tables, the IR choice list, and the pedal reselects its preset.
+    // After one IR file was deleted: the tables, the IR choice list, the IR
+    // panel blanked if it showed the deleted IR, and the pedal reselects its preset.
     void presetChanged();
 
     // Timer periods: the editor shows this long after the last step; a factory
@@ -330,6 +331,8 @@ private:
     // After the library changed: an IR panel showing a file that left the
     // library shows the current preset's IR instead.
     void showCurrentIrIfShownOneWent();
+    // The IR panel shows a file that no slot of the library names now.
+    bool shownIrLeftTheLibrary() const;
 
     // A failed initialisation: what to tell, and the state afterwards.
     bool doInitStep (int step);

@@ -359,27 +359,39 @@ void MainComponent::refreshIrFiles()
     showCurrentIrIfShownOneWent();
 }
 
-void MainComponent::showCurrentIrIfShownOneWent()
+bool MainComponent::shownIrLeftTheLibrary() const
 {
     const auto shown = wavInfo.getFilePath();
 
     if (shown.isEmpty())
-        return;
+        return false;
 
+    // Compared as spelled: of two slots naming one file in different case, the
+    // panel shows the one whose spelling it has.
     for (const auto& name : IrNameList::getInstance()->getIrNames())
         if (name != IrNameList::emptySlot && IrLibrary::irFile (driveRoot, name).getFullPathName() == shown)
-            return;
+            return false;
 
+    return true;
+}
+
+void MainComponent::showCurrentIrIfShownOneWent()
+{
     // The file on show is no longer in the library (emptied): the panel shows
     // what the drive now holds for the current preset, as the rows do.
-    showPresetIr (currentPreset, presetValue (currentPreset, slotIndex).value_or (-1), TRANS ("Preset"));
+    if (shownIrLeftTheLibrary())
+        showPresetIr (currentPreset, presetValue (currentPreset, slotIndex).value_or (-1), TRANS ("Preset"));
 }
 
 void MainComponent::presetChanged()
 {
     sidePanel.refreshTables();
     sidePanel.refreshIrCombo();
-    wavInfo.clear();
+
+    // Only the deleted IR leaves the panel: another IR on show stays there.
+    if (shownIrLeftTheLibrary())
+        wavInfo.clear();
+
     PedalSession::getInstance()->setParameter (PedalParam::PresetSelect, currentPreset);
 }
 

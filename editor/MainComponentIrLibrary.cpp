@@ -345,7 +345,9 @@ void MainComponent::renameIr (const juce::String& newName, int slot)
 void MainComponent::irReplacedCallback (void* context, juce::String, int slot)
 {
     auto& editor = *static_cast<MainComponent*> (context);
-    editor.showPresetIr (editor.currentPreset, slot, TRANS (irTag));
+
+    // Shown as a click on the slot's row shows it: numbered by the slot, not by the current preset.
+    editor.showPresetIr (slot, slot, irTag);
     editor.sidePanel.refreshTables();
     editor.sidePanel.refreshIrCombo();
 }
