@@ -46,8 +46,8 @@ void IrFilesControl::run()
 
     for (int i = 0; i < n; ++i)
     {
-        // The pedal has gone: its drive is no longer there to work on.
-        if (wasCancelled())
+        // The pedal has gone (its drive is no longer there to work on), or the program quits.
+        if (shouldStop())
             break;
 
         IrLibrary::Failure failure;
@@ -67,6 +67,9 @@ void IrFilesControl::run()
         if (isImport && callBack (doneCallback, context) == CallResult::lockFailed)
             return;
     }
+
+    if (isEndingWithEditor())
+        return;
 
     summary.addAll (callbackFailures());
 

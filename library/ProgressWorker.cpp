@@ -3,6 +3,7 @@
 #include <AsyncMessageBox.h>
 
 #include <atomic>
+#include <utility>
 
 namespace
 {
@@ -77,9 +78,14 @@ void ProgressWorker::stopWorkers (const std::function<bool (const ProgressWorker
         const auto left = (int) juce::jmax<juce::int64> (0, (juce::int64) deadline - juce::Time::getMillisecondCounter());
 
         if (worker->waitForThreadToExit (left))
+        {
+            worker->makeOwedCallback();
             delete worker;
+        }
         else
+        {
             worker->abandon();
+        }
     }
 }
 
@@ -122,6 +128,16 @@ void ProgressWorker::timerCallback()
     threadComplete (abandoned);
 }
 
+void ProgressWorker::makeOwedCallback()
+{
+    // The thread has ended: the call runs here as it would have with the
+    // message thread held. Not for a pedal that has gone.
+    if (owedCallback == nullptr || wasCancelled())
+        return;
+
+    std::exchange (owedCallback, nullptr) (owedContext);
+}
+
 void ProgressWorker::stopWorkersCallingInto (const void* context)
 {
     stopWorkers ([context] (const ProgressWorker& worker) { return worker.callsBackInto (context); });
@@ -141,6 +157,16 @@ void ProgressWorker::cancelWorkersCallingInto (const void* context)
         if (worker->callsBackInto (context))
             worker->cancelled = true;
     }
+}
+
+bool ProgressWorker::isEndingWithEditor() const
+{
+    if (threadShouldExit())
+        return true;
+
+    // Asked from the worker's thread while the message thread may be ending its loop.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager != nullptr && messageManager->hasStopMessageBeenSent();
 }
 
 bool ProgressWorker::reportToCallingWorker (const juce::String& message)
@@ -258,7 +284,19 @@ ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback
         callingWorker = nullptr;
     });
 
-    return cancelledMeanwhile ? CallResult::skipped : result;
+    if (cancelledMeanwhile)
+        return CallResult::skipped;
+
+    // Told to stop as it was about to call back (its editor is going): the
+    // drive has changed all the same, and stopWorkers makes the call once the
+    // thread has ended.
+    if (result != CallResult::called)
+    {
+        owedCallback = callback;
+        owedContext = context;
+    }
+
+    return result;
 }
 
 void ProgressWorker::showClosingBox (juce::MessageBoxIconType icon, const juce::String& messageKey)

@@ -52,6 +52,9 @@ public:
     // Stops every live worker that `which` chooses: each is told to stop, and
     // each whose thread has ended within `timeoutMs` (all of them together) is
     // freed, window and all; one still running then is abandoned (see above).
+    // A worker that ended without calling back for its last item (it was told
+    // to stop just then) makes that callback here first, on the message thread,
+    // so that what it did on the drive reaches the drive's list.
     // Message thread only.
     static void stopWorkers (const std::function<bool (const ProgressWorker&)>& which, int timeoutMs = stopTimeoutMs);
     static void stopWorkersCallingInto (const void* context);
@@ -65,6 +68,14 @@ public:
     // the editor can go on to its start screen at once. Message thread only.
     static void cancelWorkersCallingInto (const void* context);
     bool wasCancelled() const noexcept { return cancelled.load(); }
+
+    // The editor that started the job is going: the program has been asked to
+    // quit (its window's close button), or the worker has been told to stop.
+    // The job ends after the item at hand, whose last callback stopWorkers then
+    // makes, and shows no box: nobody is there to read it.
+    bool isEndingWithEditor() const;
+    // The job is to end after the item at hand: its pedal has gone, or its editor is going.
+    bool shouldStop() const { return wasCancelled() || isEndingWithEditor(); }
 
     // Said by a callback from inside it, on the worker's thread: what it could
     // not do (a "FileList" that did not reach the drive), for the worker's
@@ -123,10 +134,15 @@ private:
     // a thread still running without its window is told to stop and awaited.
     void timerCallback() override;
     void abandon();
+    // The callback skipped for the last item, made on the message thread once the thread has ended.
+    void makeOwedCallback();
 
     void* const owner;
     bool abandoned = false;
     std::atomic<bool> cancelled { false };
+    // Written by the worker's thread, read once it has ended.
+    ThreadDoneCallback owedCallback = nullptr;
+    void* owedContext = nullptr;
     juce::StringArray reportedByCallbacks; // written under the message-manager lock, read by the worker
     juce::CriticalSection statusLock;
     juce::String statusText;
