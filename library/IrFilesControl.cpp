@@ -53,6 +53,9 @@ void IrFilesControl::run()
         IrLibrary::Failure failure;
         const auto outcome = isImport ? importFile (files[i], failure) : exportFile (files[i], failure);
 
+        if (outcome == Outcome::stopped)
+            break;
+
         if (outcome == Outcome::skipped)
             continue;
 
@@ -107,10 +110,19 @@ IrFilesControl::Outcome IrFilesControl::importFile (const juce::String& chosen, 
     const auto existing = names.indexOfNameOnDrive (irName);
     const auto isNew = existing < 0;
 
-    if (! isNew && ! confirmOverwrite (irName))
+    if (! isNew)
     {
-        failure.reasonKey = IrLibrary::Reason::notOverwritten;
-        return Outcome::failed;
+        const auto overwrite = confirmOverwrite (irName);
+
+        // Answered after the pedal went: the drive there now may be another pedal's.
+        if (wasCancelled())
+            return Outcome::stopped;
+
+        if (! overwrite)
+        {
+            failure.reasonKey = IrLibrary::Reason::notOverwritten;
+            return Outcome::failed;
+        }
     }
 
     // Checked now, not when the job began: the pedal may have gone meanwhile.

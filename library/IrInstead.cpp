@@ -1,7 +1,5 @@
 #include "IrInstead.h"
 
-#include "JobSummary.h"
-
 #include <AsyncMessageBox.h>
 #include <PedalDrive.h>
 #include <SafeFileWriter.h>
@@ -58,7 +56,7 @@ void IrInstead::run()
 
     if (wasCancelled())
     {
-        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, TRANS (JobSummary::stoppedKey), TRANS ("OK"));
+        showStoppedBox();
         return;
     }
 

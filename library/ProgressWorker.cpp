@@ -1,5 +1,7 @@
 #include "ProgressWorker.h"
 
+#include "JobSummary.h"
+
 #include <AsyncMessageBox.h>
 
 #include <atomic>
@@ -262,11 +264,11 @@ ProgressWorker::CallResult ProgressWorker::callUnderMessageLock (const std::func
     return CallResult::called;
 }
 
-ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback, void* context)
+ProgressWorker::CallResult ProgressWorker::callForPedal (const std::function<void()>& call)
 {
     auto cancelledMeanwhile = false;
 
-    const auto result = callUnderMessageLock ([this, callback, context, &cancelledMeanwhile]
+    const auto result = callUnderMessageLock ([this, &call, &cancelledMeanwhile]
     {
         // Tested under the lock: the removal that cancels the worker runs on
         // the message thread, so it is either seen here or comes after the call.
@@ -276,6 +278,16 @@ ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback
             return;
         }
 
+        call();
+    });
+
+    return cancelledMeanwhile ? CallResult::skipped : result;
+}
+
+ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback, void* context)
+{
+    const auto result = callForPedal ([this, callback, context]
+    {
         if (callback == nullptr)
             return;
 
@@ -284,19 +296,43 @@ ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback
         callingWorker = nullptr;
     });
 
-    if (cancelledMeanwhile)
-        return CallResult::skipped;
-
     // Told to stop as it was about to call back (its editor is going): the
     // drive has changed all the same, and stopWorkers makes the call once the
     // thread has ended.
-    if (result != CallResult::called)
+    if (result != CallResult::called && ! wasCancelled())
     {
         owedCallback = callback;
         owedContext = context;
     }
 
     return result;
+}
+
+bool ProgressWorker::endsBeforeItem()
+{
+    if (! shouldStop())
+        return false;
+
+    if (! isEndingWithEditor())
+        showStoppedBox();
+
+    return true;
+}
+
+bool ProgressWorker::endsBeforeWrite()
+{
+    if (! wasCancelled())
+        return false;
+
+    if (! isEndingWithEditor())
+        showStoppedBox();
+
+    return true;
+}
+
+void ProgressWorker::showStoppedBox()
+{
+    AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, TRANS (JobSummary::stoppedKey), TRANS ("OK"));
 }
 
 void ProgressWorker::showClosingBox (juce::MessageBoxIconType icon, const juce::String& messageKey)

@@ -63,9 +63,10 @@ public:
     bool isAbandoned() const noexcept { return abandoned; }
 
     // The pedal whose drive the workers calling back into `context` work on has
-    // gone: each is asked to end after the item at hand and to call back no
-    // more, and says in its closing box that it stopped. Nothing waits here, so
-    // the editor can go on to its start screen at once. Message thread only.
+    // gone: each is asked to end after the item at hand (writing nothing after
+    // a pause or a question the removal came in) and to call back no more, and
+    // says in its closing box that it stopped. Nothing waits here, so the
+    // editor can go on to its start screen at once. Message thread only.
     static void cancelWorkersCallingInto (const void* context);
     bool wasCancelled() const noexcept { return cancelled.load(); }
 
@@ -110,9 +111,23 @@ protected:
 
     // Runs `call` on this thread while holding the message-manager lock.
     CallResult callUnderMessageLock (const std::function<void()>& call);
-    // The same for a ThreadDoneCallback; a null one is not called, but the lock
-    // is taken all the same. A cancelled worker calls back no more (skipped).
+    // The same, unless the pedal has gone (skipped): the call is for its pedal
+    // (it may send frames), and the test is made under the lock, so that a
+    // removal is either seen or comes after the call.
+    CallResult callForPedal (const std::function<void()>& call);
+    // callForPedal for a ThreadDoneCallback; a null one is not called, but the
+    // lock is taken all the same.
     CallResult callBack (ThreadDoneCallback callback, void* context);
+
+    // Before the next item of a job: true when the job must end here (its pedal
+    // has gone or its editor is going). Before a write inside an item: true
+    // when its pedal has gone; the editor going lets the item finish, so that
+    // the drive's list names what the drive holds. A job cut short by the
+    // removal says so in its one box.
+    bool endsBeforeItem();
+    bool endsBeforeWrite();
+    // The one box of a job cut short by the pedal's removal.
+    static void showStoppedBox();
 
     // What the callbacks reported through reportToCallingWorker, each message once.
     juce::StringArray callbackFailures() const;
