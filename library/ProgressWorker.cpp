@@ -310,24 +310,21 @@ ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback
 
 bool ProgressWorker::endsBeforeItem()
 {
-    if (! shouldStop())
-        return false;
-
-    if (! isEndingWithEditor())
-        showStoppedBox();
-
-    return true;
+    return endsWhen (shouldStop());
 }
 
 bool ProgressWorker::endsBeforeWrite()
 {
-    if (! wasCancelled())
-        return false;
+    return endsWhen (wasCancelled());
+}
 
-    if (! isEndingWithEditor())
+bool ProgressWorker::endsWhen (bool stopping)
+{
+    // Only a removal is said: an editor that is going has nobody to read it.
+    if (stopping && ! isEndingWithEditor())
         showStoppedBox();
 
-    return true;
+    return stopping;
 }
 
 void ProgressWorker::showStoppedBox()

@@ -149,6 +149,7 @@ private:
     // a thread still running without its window is told to stop and awaited.
     void timerCallback() override;
     void abandon();
+    bool endsWhen (bool stopping);
     // The callback skipped for the last item, made on the message thread once the thread has ended.
     void makeOwedCallback();
 
