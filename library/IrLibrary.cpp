@@ -246,7 +246,26 @@ namespace IrLibrary
     }
 }
 
+juce::String IrLibrary::describeWriteFailure (const juce::String& fileName, const juce::String& why)
+{
+    return TRANS ("Failed") + ": " + fileName + "\n" + why;
+}
+
 juce::String IrLibrary::describeFileListFailure (const juce::Result& written)
 {
-    return TRANS ("Failed") + ": " + FileList::fileName + "\n" + written.getErrorMessage();
+    return describeWriteFailure (FileList::fileName, written.getErrorMessage());
+}
+
+juce::String IrLibrary::describeUnconfirmed (const juce::String& irName, const SafeFileWriter::Outcome& irWritten,
+                                             const SafeFileWriter::Outcome& listWritten)
+{
+    juce::StringArray paragraphs;
+
+    if (irWritten.failed())
+        paragraphs.add (describeWriteFailure (irName + wavExtension, irWritten.getErrorMessage()));
+
+    if (listWritten.failed())
+        paragraphs.add (describeFileListFailure (listWritten));
+
+    return paragraphs.joinIntoString ("\n\n");
 }

@@ -4,6 +4,7 @@
 
 #include <DriveName.h>
 #include <PresetTable.h>
+#include <SafeFileWriter.h>
 
 #include <juce_core/juce_core.h>
 
@@ -88,6 +89,7 @@ namespace IrLibrary
     // names are one file.
     juce::Result renameIrFile (const juce::String& driveRoot, const juce::String& oldName, const juce::String& newName);
 
+
     //==========================================================================
     // Why a file was not handled; the texts are keys of the language table.
     namespace Reason
@@ -120,6 +122,15 @@ namespace IrLibrary
     // then one line "file: reason" per failure.
     juce::String describeFailures (const juce::String& headingKey, const juce::Array<Failure>& failures);
 
+    // The message for a file of the drive that was not written, or that the
+    // drive did not confirm: the translated "Failed", the file's name and why.
+    juce::String describeWriteFailure (const juce::String& fileName, const juce::String& why);
+
     // The message for a "FileList" that did not reach the drive.
     juce::String describeFileListFailure (const juce::Result& written);
+
+    // What the drive did not confirm of an IR file given the name `irName` and
+    // of the "FileList" naming it, one paragraph each; empty when it confirmed both.
+    juce::String describeUnconfirmed (const juce::String& irName, const SafeFileWriter::Outcome& irWritten,
+                                      const SafeFileWriter::Outcome& listWritten);
 }

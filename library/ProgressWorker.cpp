@@ -20,6 +20,8 @@ namespace
 
     // The worker whose callback runs on this thread now, if any.
     thread_local ProgressWorker* callingWorker = nullptr;
+    // What that worker says of the files its callback is about.
+    thread_local bool callingWorkerConfirmed = true;
 
     constexpr bool hasProgressBar = true;
     constexpr bool hasCancelButton = false;
@@ -152,6 +154,11 @@ bool ProgressWorker::reportToCallingWorker (const juce::String& message)
     return true;
 }
 
+bool ProgressWorker::callingWorkerFilesConfirmed()
+{
+    return callingWorker == nullptr || callingWorkerConfirmed;
+}
+
 juce::StringArray ProgressWorker::callbackFailures() const
 {
     // The callbacks have returned by now, and ran on this thread.
@@ -236,11 +243,11 @@ ProgressWorker::CallResult ProgressWorker::callUnderMessageLock (const std::func
     return CallResult::called;
 }
 
-ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback, void* context)
+ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback, void* context, bool filesConfirmed)
 {
     auto cancelledMeanwhile = false;
 
-    const auto result = callUnderMessageLock ([this, callback, context, &cancelledMeanwhile]
+    const auto result = callUnderMessageLock ([this, callback, context, filesConfirmed, &cancelledMeanwhile]
     {
         // Tested under the lock: the removal that cancels the worker runs on
         // the message thread, so it is either seen here or comes after the call.
@@ -254,8 +261,10 @@ ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback
             return;
 
         callingWorker = this;
+        callingWorkerConfirmed = filesConfirmed;
         callback (context);
         callingWorker = nullptr;
+        callingWorkerConfirmed = true;
     });
 
     return cancelledMeanwhile ? CallResult::skipped : result;

@@ -72,6 +72,12 @@ public:
     // calling back on this thread: the caller then reports it itself.
     static bool reportToCallingWorker (const juce::String& message);
 
+    // Asked by a callback from inside it, on the worker's thread: false when
+    // the worker calls back about a file that has taken its place on the drive
+    // without the drive confirming it. The pedal is not told about such a file,
+    // as it is not told about a "FileList" the drive did not confirm.
+    static bool callingWorkerFilesConfirmed();
+
     // Workers created and not yet freed.
     static int liveCount();
 
@@ -101,7 +107,8 @@ protected:
     CallResult callUnderMessageLock (const std::function<void()>& call);
     // The same for a ThreadDoneCallback; a null one is not called, but the lock
     // is taken all the same. A cancelled worker calls back no more (skipped).
-    CallResult callBack (ThreadDoneCallback callback, void* context);
+    // `filesConfirmed` is what the callback learns from callingWorkerFilesConfirmed.
+    CallResult callBack (ThreadDoneCallback callback, void* context, bool filesConfirmed = true);
 
     // What the callbacks reported through reportToCallingWorker, each message once.
     juce::StringArray callbackFailures() const;
