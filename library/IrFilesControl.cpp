@@ -104,18 +104,21 @@ IrFilesControl::Outcome IrFilesControl::importFile (const juce::String& chosen, 
 
     // A slot whose name is the same file on the drive, in whatever case, is
     // this name's slot: overwritten only when the user agrees, and it keeps
-    // its place and its own spelling.
+    // its place and its own spelling. So is a file of that name that no slot
+    // names (the user's own, left by a factory reset, say), which then takes
+    // a slot under the drive's spelling.
     auto& names = *IrNameList::getInstance();
     const auto existing = names.indexOfNameOnDrive (irName);
     const auto isNew = existing < 0;
+    const auto unlisted = isNew ? IrLibrary::nameOnDrive (targetFolder, irName) : juce::String();
 
-    if (! isNew && ! confirmOverwrite (irName))
+    if ((! isNew || unlisted.isNotEmpty()) && ! confirmOverwrite (irName))
     {
         failure.reasonKey = IrLibrary::Reason::notOverwritten;
         return Outcome::failed;
     }
 
-    const auto fileName = isNew ? irName : names.getIrName (existing);
+    const auto fileName = ! isNew ? names.getIrName (existing) : unlisted.isNotEmpty() ? unlisted : irName;
 
     // Checked now, not when the job began: the pedal may have gone meanwhile.
     const auto destination = IrLibrary::irFile (targetFolder, fileName);

@@ -95,20 +95,27 @@ namespace IrLibrary
         return stem + juce::String (k);
     }
 
-    juce::String unusedName (const juce::String& name, const juce::StringArray& names, juce::Random& random)
+    juce::String unusedName (const juce::String& name, const juce::StringArray& names, juce::Random& random,
+                             const juce::String& driveRoot)
     {
-        if (DriveName::indexIn (names, name) < 0)
+        // Two slots of one name would share one file, and a file that no slot
+        // names is the user's own: neither is written over.
+        const auto isFree = [&] (const juce::String& candidate)
+        {
+            return DriveName::indexIn (names, candidate) < 0 && nameOnDrive (driveRoot, candidate).isEmpty();
+        };
+
+        if (isFree (name))
             return name;
 
-        // Two slots of one name would share one file: a number that is taken
-        // already gives way to the next free one.
+        // A number that is taken already gives way to the next free one.
         const auto first = drawNumber (random);
 
         for (int i = 0; i <= numberRange; ++i)
         {
             const auto candidate = numberedName (name, (first + i) % (numberRange + 1));
 
-            if (DriveName::indexIn (names, candidate) < 0)
+            if (isFree (candidate))
                 return candidate;
         }
 
@@ -149,6 +156,31 @@ namespace IrLibrary
     juce::File irFile (const juce::String& driveRoot, const juce::String& name)
     {
         return PedalDrive::file (driveRoot, name + wavExtension);
+    }
+
+    juce::String nameOnDrive (const juce::String& driveRoot, const juce::String& name)
+    {
+        const auto file = irFile (driveRoot, name);
+
+        if (file == juce::File())
+            return {};
+
+        // The folder's entries say how the drive spells the file, also where
+        // the folder is read with case (a drive mounted so, or a plain folder).
+        const auto fileName = name + wavExtension;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (file.getParentDirectory(), false, "*",
+                                                                juce::File::findFilesAndDirectories,
+                                                                juce::File::FollowSymlinks::no))
+        {
+            const auto entryName = entry.getFile().getFileName();
+
+            if (DriveName::sameFile (entryName, fileName))
+                return entryName.dropLastCharacters (fileName.length() - name.length());
+        }
+
+        // No entry is spelled so, yet the drive may find a file by that name.
+        return file.exists() ? name : juce::String();
     }
 
     void refreshPresetIrNames (IrNameList& names, const PresetTable& presets, int presetCount)
@@ -229,7 +261,7 @@ namespace IrLibrary
         if (DriveName::sameFile (oldName, newName))
             return changeCase (from, to) ? juce::Result::ok() : juce::Result::fail (Reason::notRenamed);
 
-        if (to.exists())
+        if (nameOnDrive (driveRoot, newName).isNotEmpty())
             return juce::Result::fail (Reason::nameOnDrive);
 
         return renameEntry (from, to) ? juce::Result::ok() : juce::Result::fail (Reason::notRenamed);

@@ -46,10 +46,12 @@ namespace IrLibrary
     juce::String numberedName (const juce::String& name, int k);
 
     // A replacement's name when `name` is already in `names` (as the drive
-    // compares names: in any case): the name with a random number from 0 to 99
+    // compares names: in any case), or is a file the drive below `driveRoot`
+    // holds though no slot names it: the name with a random number from 0 to 99
     // appended, the next free one when that is taken too; `name` itself when it
-    // is not in the list; empty when nothing is free.
-    juce::String unusedName (const juce::String& name, const juce::StringArray& names, juce::Random& random);
+    // is free; empty when nothing is free. Without a drive root only the list counts.
+    juce::String unusedName (const juce::String& name, const juce::StringArray& names, juce::Random& random,
+                             const juce::String& driveRoot = {});
 
     // A name the user may give to an IR in the rename dialog: not empty, at most
     // 17 characters, every character one the pedal takes, and a plain file name
@@ -71,6 +73,15 @@ namespace IrLibrary
     // The IR file of a slot name directly in the drive root; juce::File() when
     // the root is not a usable drive root now or the name would lead outside it.
     juce::File irFile (const juce::String& driveRoot, const juce::String& name);
+
+    // The drive's own answer to whether it holds the IR file of `name`, in
+    // whatever case: the name as the drive spells that file (without ".wav"),
+    // or `name` itself for a file the drive finds only by that name (a short
+    // alias on FAT32, such as "CLEANC~1"); empty when there is no such file.
+    // Every name the program is about to give a file is asked here first, since
+    // files no slot names (left by a factory reset, or by other programs) are
+    // the user's too.
+    juce::String nameOnDrive (const juce::String& driveRoot, const juce::String& name);
 
     // Every preset's IR name from the slot its record stores (value 10); a
     // preset without that value keeps the name it has.

@@ -43,8 +43,9 @@ SafeFileWriter::Outcome IrReplace::putNewIr (juce::String& newName)
         return Outcome::notWritten (refusal);
 
     // A name that is any slot's file on the drive, in whatever case (the slot
-    // replaced included), gets a number: the old file is deleted below.
-    newName = IrLibrary::unusedName (cleaned, names.getIrNames(), random);
+    // replaced included), gets a number: the old file is deleted below. So does
+    // a file on the drive that no slot names: it is the user's own.
+    newName = IrLibrary::unusedName (cleaned, names.getIrNames(), random, driveRoot);
 
     if (newName.isEmpty())
         return Outcome::notWritten (IrLibrary::Reason::noFreeName);
@@ -61,7 +62,7 @@ SafeFileWriter::Outcome IrReplace::putNewIr (juce::String& newName)
     if (! utility.convertWavFile (source, wav, 1, PedalIrWav::bitsPerSample, PedalIrWav::sampleRate))
         return Outcome::notWritten (IrLibrary::Reason::notConvertible);
 
-    // The new name is no slot's file, so no IR of the library is touched by this
+    // The new name is no file on the drive, so nothing there is touched by this
     // write. A file that has taken its name without the drive confirming it is
     // there all the same.
     const auto written = utility.writePedalIrWav (wav, destination);

@@ -1,7 +1,10 @@
-// Files on the pedal's drive that the IR library's sequences must keep: an IR
-// file that has taken its place without the drive confirming it. Each is a
-// user's sequence through the editor's callbacks with the real workers,
-// dialogs and boxes, and the drive read back.
+// Files on the pedal's drive that the IR library's sequences must keep: a file
+// that no slot names, and an IR file that has taken its place without the
+// drive confirming it. Each is a user's sequence through the editor's
+// callbacks with the real workers, dialogs and boxes, and the drive read back.
+// On a FAT drive a file gone is still found under another spelling for a
+// while, so the drive's files are read by listing its folder.
+#include "DrivesOnFat.h"
 #include "IrLibraryEditor.h"
 
 #include <ControlIds.h>
@@ -16,6 +19,95 @@ namespace
 {
     const IrWavKinds::Kind usual { "44.1 kHz stereo 16-bit, 0.5 s", 44100, 16, 2, 0.5 };
 
+    // The bytes of a file as the drive's folder lists it; empty when no entry is spelled so.
+    std::vector<std::uint8_t> listedBytes (const sim::SimulatedDrive& drive, const juce::String& fileName)
+    {
+        const auto files = contentsOf (drive.folder());
+        const auto found = files.find (fileName);
+        return found != files.end() ? found->second : std::vector<std::uint8_t> {};
+    }
+
+    bool isListed (const sim::SimulatedDrive& drive, const juce::String& fileName)
+    {
+        return contentsOf (drive.folder()).count (fileName) > 0;
+    }
+}
+
+//==============================================================================
+namespace
+{
+    // After a factory reset: the user's own "Cab A.wav" stays on the drive, and no slot names it.
+    class FatDriveUnlistedFile : protected DrivesOnFat, public Fixture
+    {
+    protected:
+        FatDriveUnlistedFile() : Fixture (irModel, [] (sim::SimulatedDrive& d)
+        {
+            d.writeFileList ({ "[EMPTY]", "[EMPTY]", "Cab B" });
+            d.writeIr ("Cab A.wav", { 7, -70, 700, -7000 });
+        }) {}
+
+        void SetUp() override
+        {
+            ASSERT_TRUE (isMounted()) << failure();
+            Fixture::SetUp();
+            usersIr = listedBytes (drive(), "Cab A.wav");
+            ASSERT_FALSE (usersIr.empty());
+        }
+
+        std::vector<std::uint8_t> usersIr;
+    };
+}
+
+TEST_F (FatDriveUnlistedFile, IsNeitherReplacedByANameInOtherCaseNorImportedOverWithoutAsking)
+{
+    // A replacement of that name in other case takes a name of its own.
+    const auto replacement = IrWavKinds::write (userFile ("CAB A.wav"), usual);
+
+    ASSERT_TRUE (run (ControlIds::replaceItem, {
+        answer ("the question", "au_sure_replace", TRANS ("OK")),
+        pickFiles ("the wav chooser", userFolder, { replacement }),
+        Script::answer ("the closing box", TRANS ("IR Replace Complete"), "OK"),
+    }, 2));
+
+    const auto numbered = slotNames()[2];
+    EXPECT_TRUE (numbered.startsWith ("CAB A") && numbered.length() > 5) << numbered;
+    EXPECT_EQ (listedBytes (drive(), "Cab A.wav"), usersIr);
+    EXPECT_TRUE (IrWavKinds::holdsSound (drive().file (numbered + ".wav"), usual));
+    EXPECT_TRUE (driveMatchesTheLibrary());
+
+    // An import of it in other case asks first: Cancel keeps the user's file.
+    const auto imported = IrWavKinds::write (userFile ("cab a.wav"), usual);
+    const auto overwrite = [] (const juce::String& button) { return answer ("the overwrite question", IrFilesControl::overwriteKey, button, "cab a "); };
+    const auto before = contentsOf (drive().folder());
+
+    ASSERT_TRUE (run (ControlIds::importIrFiles, {
+        pickFiles ("the import chooser", userFolder, { imported }),
+        overwrite (TRANS ("Cancel")),
+        Script::answer ("the files not imported", "Not imported:\ncab a.wav: not overwritten", "OK"),
+    }));
+
+    EXPECT_EQ (contentsOf (drive().folder()), before);
+    EXPECT_EQ (slotNames(), juce::StringArray ("[EMPTY]", "[EMPTY]", numbered));
+
+    // OK: the file takes the new IR and a slot, under the drive's spelling.
+    pedal().clearRecords();
+
+    ASSERT_TRUE (run (ControlIds::importIrFiles, {
+        pickFiles ("the import chooser", userFolder, { imported }),
+        overwrite (TRANS ("OK")),
+        Script::answer ("the closing box", TRANS ("IR Operation Complete"), "OK"),
+    }));
+
+    EXPECT_EQ (slotNames(), juce::StringArray ("Cab A", "[EMPTY]", numbered));
+    EXPECT_TRUE (isListed (drive(), "Cab A.wav"));
+    EXPECT_TRUE (IrWavKinds::holdsSound (drive().file ("Cab A.wav"), usual));
+    EXPECT_TRUE (driveMatchesTheLibrary());
+    EXPECT_TRUE (noticesFollowTheList ({ 3 }));
+}
+
+//==============================================================================
+namespace
+{
     struct UnconfirmedCase
     {
         const char* name;
