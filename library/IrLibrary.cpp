@@ -209,34 +209,67 @@ namespace IrLibrary
         return juce::Result::fail (Reason::notDeleted);
     }
 
+    namespace
+    {
+        // The bytes of the IR file of a slot name, read as every drive file is:
+        // a link, a pipe or an oversized file is refused, never followed or waited for.
+        juce::Result readIrFile (const juce::String& driveRoot, const juce::String& name, juce::MemoryBlock& data)
+        {
+            if (! PedalDrive::isUsableRoot (driveRoot))
+                return juce::Result::fail (Reason::noDrive);
+
+            const auto source = irFile (driveRoot, name);
+
+            if (source == juce::File())
+                return juce::Result::fail (Reason::notFound);
+
+            // A list written elsewhere may name a file the drive cannot hold.
+            if (refusalOfName (name).isNotEmpty())
+                return juce::Result::fail (Reason::nameNotHeld);
+
+            if (! source.existsAsFile())
+                return juce::Result::fail (Reason::notFound);
+
+            auto read = SafeFileReader::readWhole (source, maxIrFileBytes);
+
+            if (! read.wasOk())
+                return juce::Result::fail (Reason::notRead);
+
+            data = std::move (read.data);
+            return juce::Result::ok();
+        }
+    }
+
     juce::Result copyIrFile (const juce::String& driveRoot, const juce::String& name, const juce::File& destination)
     {
-        if (! PedalDrive::isUsableRoot (driveRoot))
-            return juce::Result::fail (Reason::noDrive);
+        juce::MemoryBlock data;
 
-        const auto source = irFile (driveRoot, name);
+        if (const auto read = readIrFile (driveRoot, name, data); read.failed())
+            return read;
 
-        if (source == juce::File())
-            return juce::Result::fail (Reason::notFound);
-
-        // A list written elsewhere may name a file the drive cannot hold.
-        if (refusalOfName (name).isNotEmpty())
-            return juce::Result::fail (Reason::nameNotHeld);
-
-        if (! source.existsAsFile())
-            return juce::Result::fail (Reason::notFound);
-
-        // Read as every drive file is: a link, a pipe or an oversized file is
-        // refused, never followed or waited for.
-        const auto read = SafeFileReader::readWhole (source, maxIrFileBytes);
-
-        if (! read.wasOk())
-            return juce::Result::fail (Reason::notRead);
-
-        if (SafeFileWriter::replaceWithData (destination, read.data).failed())
+        if (SafeFileWriter::replaceWithData (destination, data).failed())
             return juce::Result::fail (Reason::notWritten);
 
         return juce::Result::ok();
+    }
+
+    SafeFileWriter::Outcome duplicateIrFile (const juce::String& driveRoot, const juce::String& oldName, const juce::String& newName)
+    {
+        juce::MemoryBlock data;
+
+        if (const auto read = readIrFile (driveRoot, oldName, data); read.failed())
+            return SafeFileWriter::Outcome::notWritten (read.getErrorMessage());
+
+        const auto to = irFile (driveRoot, newName);
+
+        if (to == juce::File() || refusalOfName (newName).isNotEmpty())
+            return SafeFileWriter::Outcome::notWritten (Reason::notRenamed);
+
+        if (DriveName::sameFile (oldName, newName) || nameOnDrive (driveRoot, newName).isNotEmpty())
+            return SafeFileWriter::Outcome::notWritten (Reason::nameOnDrive);
+
+        const auto written = SafeFileWriter::replaceWithData (to, data);
+        return written.tookEffect() ? written : SafeFileWriter::Outcome::notWritten (Reason::notWritten);
     }
 
     juce::Result renameIrFile (const juce::String& driveRoot, const juce::String& oldName, const juce::String& newName)

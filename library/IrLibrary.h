@@ -100,6 +100,13 @@ namespace IrLibrary
     // names are one file.
     juce::Result renameIrFile (const juce::String& driveRoot, const juce::String& oldName, const juce::String& newName);
 
+    // Gives a slot name a file of its own with the bytes of another's, which
+    // stays as it is (another slot still names it). A file the new name already
+    // leads to, the original included, is never replaced: the copy is refused.
+    // Safely written (see SafeFileWriter): a copy that has taken its name
+    // without the drive confirming it is told apart from one that is not there.
+    SafeFileWriter::Outcome duplicateIrFile (const juce::String& driveRoot, const juce::String& oldName,
+                                             const juce::String& newName);
 
     //==========================================================================
     // Why a file was not handled; the texts are keys of the language table.

@@ -1,9 +1,9 @@
-// Files on the pedal's drive that the IR library's sequences must keep: a file
-// that no slot names, and an IR file that has taken its place without the
-// drive confirming it. Each is a user's sequence through the editor's
-// callbacks with the real workers, dialogs and boxes, and the drive read back.
-// On a FAT drive a file gone is still found under another spelling for a
-// while, so the drive's files are read by listing its folder.
+// Files on the pedal's drive that the IR library's sequences must keep: one
+// file that two slots name, a file that no slot names, and an IR file that has
+// taken its place without the drive confirming it. Each is a user's sequence
+// through the editor's callbacks with the real workers, dialogs and boxes, and
+// the drive read back. On a FAT drive a file gone is still found under another
+// spelling for a while, so the drive's files are read by listing its folder.
 #include "DrivesOnFat.h"
 #include "IrLibraryEditor.h"
 
@@ -11,6 +11,7 @@
 #include <FailingFolderSync.h>
 #include <IrFilesControl.h>
 #include <IrWavKinds.h>
+#include <RenameDlg.h>
 
 using namespace IrLibraryEditor;
 using namespace PedalOnDrive;
@@ -31,7 +32,80 @@ namespace
     {
         return contentsOf (drive.folder()).count (fileName) > 0;
     }
+
+    // The rename dialog: reports `newName` as the dialog does and closes.
+    Script::Step renameTo (MainComponent& editor, const juce::String& newName)
+    {
+        return Script::when<RenameDlg> ("the rename dialog", [&editor, newName] (RenameDlg& dialog)
+        {
+            MainComponent::renameCallback (newName, dialog.getSlot(), &editor);
+            ModalDialog::close (dialog, 1);
+        });
+    }
+
+    //==========================================================================
+    // A list written by another program (or by an older editor) that names the
+    // drive's "Cab A.wav" in two slots.
+    struct SharedFileCase
+    {
+        const char* name;
+        juce::StringArray list;
+        int renamed;
+    };
+
+    class FatDriveSharedFile : protected DrivesOnFat, public Fixture, public ::testing::WithParamInterface<SharedFileCase>
+    {
+    protected:
+        FatDriveSharedFile() : Fixture (irModel, [] (sim::SimulatedDrive& d) { d.writeFileList (GetParam().list); }) {}
+
+        void SetUp() override
+        {
+            ASSERT_TRUE (isMounted()) << failure();
+            Fixture::SetUp();
+        }
+    };
+
+    std::string nameOf (const ::testing::TestParamInfo<SharedFileCase>& info) { return info.param.name; }
+    void PrintTo (const SharedFileCase& c, std::ostream* os) { *os << c.name; }
 }
+
+TEST_P (FatDriveSharedFile, RenamingOneSlotLeavesTheOtherItsIrAndDeletingTheRenamedOneToo)
+{
+    const auto& c = GetParam();
+    const auto other = c.renamed == 0 ? 2 : 0;
+    const auto ir = listedBytes (drive(), "Cab A.wav");
+    ASSERT_FALSE (ir.empty());
+
+    ASSERT_TRUE (run (ControlIds::renameItem, { renameTo (editor(), "Warm Cab") }, c.renamed));
+
+    auto expected = c.list;
+    expected.set (c.renamed, "Warm Cab");
+    EXPECT_EQ (slotNames(), expected);
+    EXPECT_TRUE (driveMatchesTheLibrary());
+    EXPECT_EQ (listedBytes (drive(), "Cab A.wav"), ir) << "the other slot's file stays as it was";
+    EXPECT_EQ (listedBytes (drive(), "Warm Cab.wav"), ir) << "the renamed slot has the same IR";
+    EXPECT_TRUE (noticesFollowTheList ({})) << "no frame follows a rename";
+
+    for (int p = other; p < irModel.presets; p += 3)
+        EXPECT_EQ (IrNameList::getInstance()->getPresetIrName (p), c.list[other]) << "preset " << p;
+
+    ASSERT_TRUE (run (ControlIds::deleteItem, {
+        answer ("the question", "au_sure_delete", TRANS ("OK")),
+        answer ("the closing box", "Delete finish", TRANS ("OK")),
+    }, c.renamed));
+
+    expected.set (c.renamed, IrNameList::emptySlot);
+    EXPECT_EQ (slotNames(), expected);
+    EXPECT_TRUE (driveMatchesTheLibrary());
+    EXPECT_EQ (listedBytes (drive(), "Cab A.wav"), ir) << "not the last copy";
+    EXPECT_FALSE (isListed (drive(), "Warm Cab.wav"));
+}
+
+INSTANTIATE_TEST_SUITE_P (TwoSlotsOneFile, FatDriveSharedFile,
+                          ::testing::Values (SharedFileCase { "SameCaseSecondRenamed", { "Cab A", "[EMPTY]", "Cab A" }, 2 },
+                                             SharedFileCase { "OtherCaseSecondRenamed", { "Cab A", "[EMPTY]", "CAB A" }, 2 },
+                                             SharedFileCase { "OtherCaseFirstRenamed", { "Cab A", "[EMPTY]", "CAB A" }, 0 }),
+                          nameOf);
 
 //==============================================================================
 namespace
