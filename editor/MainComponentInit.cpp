@@ -347,12 +347,18 @@ void MainComponent::refreshIrFiles()
     const auto written = names.writeFileList (driveRoot, deviceType);
 
     // The pedal reads its drive when told that files changed: never tell it
-    // about a "FileList" that did not reach the drive.
+    // about a "FileList" that did not reach the drive, nor about an IR file the
+    // drive did not confirm (its worker says so in its closing box).
     // A worker that called back says it once in its closing box, not once per file.
     if (written.wasOk())
-        PedalSession::getInstance()->notifyIrFilesChanged (names.getNumIrs());
+    {
+        if (ProgressWorker::callingWorkerFilesConfirmed())
+            PedalSession::getInstance()->notifyIrFilesChanged (names.getNumIrs());
+    }
     else if (const auto message = IrLibrary::describeFileListFailure (written); ! ProgressWorker::reportToCallingWorker (message))
+    {
         AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, message, TRANS ("OK"));
+    }
 
     sidePanel.refreshTables();
     sidePanel.refreshIrCombo();

@@ -23,6 +23,8 @@ namespace
 
     // The worker whose callback runs on this thread now, if any.
     thread_local ProgressWorker* callingWorker = nullptr;
+    // What that worker says of the files its callback is about.
+    thread_local bool callingWorkerConfirmed = true;
 
     constexpr bool hasProgressBar = true;
     constexpr bool hasCancelButton = false;
@@ -137,7 +139,7 @@ void ProgressWorker::makeOwedCallback()
     if (owedCallback == nullptr || wasCancelled())
         return;
 
-    std::exchange (owedCallback, nullptr) (owedContext);
+    callAsCallingWorker (std::exchange (owedCallback, nullptr), owedContext, owedFilesConfirmed);
 }
 
 void ProgressWorker::stopWorkersCallingInto (const void* context)
@@ -178,6 +180,11 @@ bool ProgressWorker::reportToCallingWorker (const juce::String& message)
 
     callingWorker->reportedByCallbacks.addIfNotAlreadyThere (message);
     return true;
+}
+
+bool ProgressWorker::callingWorkerFilesConfirmed()
+{
+    return callingWorker == nullptr || callingWorkerConfirmed;
 }
 
 juce::StringArray ProgressWorker::callbackFailures() const
@@ -284,16 +291,23 @@ ProgressWorker::CallResult ProgressWorker::callForPedal (const std::function<voi
     return cancelledMeanwhile ? CallResult::skipped : result;
 }
 
-ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback, void* context)
+void ProgressWorker::callAsCallingWorker (ThreadDoneCallback callback, void* context, bool filesConfirmed)
 {
-    const auto result = callForPedal ([this, callback, context]
-    {
-        if (callback == nullptr)
-            return;
+    if (callback == nullptr)
+        return;
 
-        callingWorker = this;
-        callback (context);
-        callingWorker = nullptr;
+    callingWorker = this;
+    callingWorkerConfirmed = filesConfirmed;
+    callback (context);
+    callingWorker = nullptr;
+    callingWorkerConfirmed = true;
+}
+
+ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback, void* context, bool filesConfirmed)
+{
+    const auto result = callForPedal ([this, callback, context, filesConfirmed]
+    {
+        callAsCallingWorker (callback, context, filesConfirmed);
     });
 
     // Told to stop as it was about to call back (its editor is going): the
@@ -303,6 +317,7 @@ ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback
     {
         owedCallback = callback;
         owedContext = context;
+        owedFilesConfirmed = filesConfirmed;
     }
 
     return result;

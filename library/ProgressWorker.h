@@ -84,6 +84,12 @@ public:
     // calling back on this thread: the caller then reports it itself.
     static bool reportToCallingWorker (const juce::String& message);
 
+    // Asked by a callback from inside it, on the worker's thread: false when
+    // the worker calls back about a file that has taken its place on the drive
+    // without the drive confirming it. The pedal is not told about such a file,
+    // as it is not told about a "FileList" the drive did not confirm.
+    static bool callingWorkerFilesConfirmed();
+
     // Workers created and not yet freed.
     static int liveCount();
 
@@ -116,8 +122,9 @@ protected:
     // removal is either seen or comes after the call.
     CallResult callForPedal (const std::function<void()>& call);
     // callForPedal for a ThreadDoneCallback; a null one is not called, but the
-    // lock is taken all the same.
-    CallResult callBack (ThreadDoneCallback callback, void* context);
+    // lock is taken all the same. `filesConfirmed` is what the callback learns
+    // from callingWorkerFilesConfirmed.
+    CallResult callBack (ThreadDoneCallback callback, void* context, bool filesConfirmed = true);
 
     // Before the next item of a job: true when the job must end here (its pedal
     // has gone or its editor is going). Before a write inside an item: true
@@ -152,6 +159,8 @@ private:
     bool endsWhen (bool stopping);
     // The callback skipped for the last item, made on the message thread once the thread has ended.
     void makeOwedCallback();
+    // Calls back with this worker as the one callbacks report to.
+    void callAsCallingWorker (ThreadDoneCallback callback, void* context, bool filesConfirmed);
 
     void* const owner;
     bool abandoned = false;
@@ -159,6 +168,7 @@ private:
     // Written by the worker's thread, read once it has ended.
     ThreadDoneCallback owedCallback = nullptr;
     void* owedContext = nullptr;
+    bool owedFilesConfirmed = true;
     juce::StringArray reportedByCallbacks; // written under the message-manager lock, read by the worker
     juce::CriticalSection statusLock;
     juce::String statusText;
