@@ -6,6 +6,7 @@
 #include <ControlIds.h>
 #include <FirmwareTransfer.h>
 #include <SimulatedBootLoader.h>
+#include <StalledLookup.h>
 #include <UpdateDialogFixture.h>
 
 using namespace PedalOnDrive;
@@ -254,7 +255,11 @@ protected:
         f.access().firmwareVersion() = "1.2";
     }
 
-    void TearDown() override { ServiceSettings::reload(); }
+    void TearDown() override
+    {
+        StalledLookup::endAll();
+        ServiceSettings::reload();
+    }
 
     // Runs one check and answers its box with `answer`; the message shown.
     BoxAnswerer::Shown check (const juce::String& answer = "Cancel")
@@ -374,4 +379,48 @@ TEST_F (UpdateCheck, NeitherASecondCheckNorQuittingWaitsForAStuckReply)
     EXPECT_LT (server.answers()[0].sent, whole);
     runMessageLoopFor (50);
     EXPECT_TRUE (boxes.shown.empty());
+}
+
+// A name server that does not answer: the service's host name is looked up for
+// longer than anybody waits, and the network library would wait for the lookup
+// when its request is ended. Neither closing the update dialog nor quitting does.
+TEST_F (UpdateCheck, NeitherClosingTheUpdateDialogNorQuittingWaitsForAStalledLookup)
+{
+    constexpr int lookupMs = 20000;
+    // What "at once" allows for, on a loaded machine under the sanitizers.
+    constexpr double promptMs = 1000;
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    const auto lookupBegunAfter = [] (int before) { return [before] { return StalledLookup::lookupsBegun() > before; }; };
+    writeServices (f.setup->folder(), "https://" + StalledLookup::hostTaking (lookupMs) + ":" + juce::String (server.getPort()));
+
+    // The dialog's "Download" looks the name up; the user closes the dialog.
+    double closedAt = 0;
+    Script script ({
+        Script::when<FirmwareUpdateDlg> ("ask for the newest package", [] (auto& d) { d.getDownloadButton().triggerClick(); }),
+        Script::once ("the name is being looked up", lookupBegunAfter (StalledLookup::lookupsBegun()), [&]
+        {
+            closedAt = now();
+            ModalDialog::close (*Script::front<FirmwareUpdateDlg>(), 0);
+        }),
+    }, 15000);
+
+    menu (*f.editor, ControlIds::firmwareUpdate);
+    const auto closeMs = now() - closedAt;
+    EXPECT_FALSE (script.wasStuck()) << script.pendingStep();
+    EXPECT_LT (closeMs, promptMs) << "closing the dialog; the lookup takes " << lookupMs << " ms";
+
+    // "Check Update" looks the name up; the user quits.
+    BoxAnswerer boxes;
+    const auto checkLookup = lookupBegunAfter (StalledLookup::lookupsBegun());
+    menu (*f.editor, ControlIds::checkUpdate);
+    ASSERT_TRUE (runMessageLoopUntil (checkLookup, 10000));
+
+    const auto quitAt = now();
+    f.editor = nullptr;
+    const auto quitMs = now() - quitAt;
+    EXPECT_LT (quitMs, promptMs) << "quitting; the lookup takes " << lookupMs << " ms";
+
+    runMessageLoopFor (20); // nothing the checks posted finds an editor
+    EXPECT_TRUE (boxes.shown.empty());
+    EXPECT_TRUE (server.requests().empty()) << "the service was never reached";
 }
