@@ -219,7 +219,9 @@ public:
     // The result of the version check made by "ID_CHECK_UPDATE", on the message thread.
     void handleUpdateCheck (const FirmwareInfo& newestFirmware, const SoftwareInfo& newestApp,
                             const SoftwareInfo& currentApp, bool ok);
-    // The version check's callback: passes the result to the message thread.
+    // The version check's callback (its context is the check): passes the
+    // result to the message thread, where it is told only while the pedal it
+    // was asked for is still there.
     static void updateCheckCallback (FirmwareInfo newestFirmware, SoftwareInfo newestApp,
                                      SoftwareInfo currentApp, bool ok, void* context);
     const FirmwareInfo& getLatestFirmware() const noexcept { return latestFirmware; }
@@ -349,8 +351,19 @@ private:
     WavInfoComponent wavInfo;
     RenameDlg renameDlg;
     LauncherDlg launcherDlg;
-    std::unique_ptr<CJsonWork> versionCheck;
-    std::vector<std::unique_ptr<CJsonWork>> earlierChecks; // still running beside a newer one
+    // A version check and the connection it was asked under: its answer is
+    // for that pedal only (see getConnectionGeneration).
+    struct PedalVersionCheck
+    {
+        PedalVersionCheck (MainComponent& editor, int generation);
+
+        MainComponent& editor;
+        const int generation;
+        CJsonWork work;
+    };
+
+    std::unique_ptr<PedalVersionCheck> versionCheck;
+    std::vector<std::unique_ptr<PedalVersionCheck>> earlierChecks; // still running beside a newer one
     FirmwareInfo latestFirmware;
     SoftwareInfo latestApp;
     bool firmwareDialogShowing = false;
