@@ -91,7 +91,8 @@ public:
     void applyFunPara();
     // Per-preset IR names, the current preset's controls, the tables and the preset's IR.
     void buildPresetList();
-    // After one IR file was deleted: the tables, the IR choice list, and the pedal reselects its preset.
+    // After one IR file was deleted: the tables, the IR choice list, the IR
+    // panel blanked if it showed the deleted IR, and the pedal reselects its preset.
     void presetChanged();
 
     // Timer periods: the editor shows this long after the last step; a factory
@@ -116,6 +117,10 @@ public:
     bool readPedalFiles (const juce::String& presetsPath, const juce::String& footswitchPath);
     // Writes every preset, the current one from the edit buffer, safely; a failure says why.
     SafeFileWriter::Outcome writeParaFile (const juce::String& path);
+    // "Para.inf" on the drive, with the table's current row first set to the
+    // edit buffer that its record is written from. The caller puts the table
+    // back when the write did not take effect.
+    SafeFileWriter::Outcome writePresetsToDrive();
     // The current preset's record from a presets file; shows "get_param_failed_from_dev" on failure.
     bool readCurrentPreset (const juce::String& path);
     // Writes the footswitch settings safely; fails while none have been read.
@@ -326,6 +331,8 @@ private:
     // After the library changed: an IR panel showing a file that left the
     // library shows the current preset's IR instead.
     void showCurrentIrIfShownOneWent();
+    // The IR panel shows a file that no slot of the library names now.
+    bool shownIrLeftTheLibrary() const;
 
     // A failed initialisation: what to tell, and the state afterwards.
     bool doInitStep (int step);

@@ -73,8 +73,8 @@ namespace
         if (chosen.isEmpty() || ! editor.isSameConnection (generation))
             return;
 
-        // Checked before any file is touched, "[EMPTY]" slots counted as taken.
-        if (! IrLibrary::importFits (irNames().getNumIrs(), chosen.size()))
+        // Checked before any file is touched: the files fill the "[EMPTY]" slots first.
+        if (! IrLibrary::importFits (irNames().getIrNames(), chosen.size()))
         {
             juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::InfoIcon, TRANS ("Err"),
                                                TRANS ("Import up to 60 IR files"), "OK");
@@ -345,7 +345,9 @@ void MainComponent::renameIr (const juce::String& newName, int slot)
 void MainComponent::irReplacedCallback (void* context, juce::String, int slot)
 {
     auto& editor = *static_cast<MainComponent*> (context);
-    editor.showPresetIr (editor.currentPreset, slot, TRANS (irTag));
+
+    // Shown as a click on the slot's row shows it: numbered by the slot, not by the current preset.
+    editor.showPresetIr (slot, slot, irTag);
     editor.sidePanel.refreshTables();
     editor.sidePanel.refreshIrCombo();
 }

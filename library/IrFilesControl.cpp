@@ -46,12 +46,15 @@ void IrFilesControl::run()
 
     for (int i = 0; i < n; ++i)
     {
-        // The pedal has gone: its drive is no longer there to work on.
-        if (wasCancelled())
+        // The pedal has gone (its drive is no longer there to work on), or the program quits.
+        if (shouldStop())
             break;
 
         IrLibrary::Failure failure;
         const auto outcome = isImport ? importFile (files[i], failure) : exportFile (files[i], failure);
+
+        if (outcome == Outcome::stopped)
+            break;
 
         if (outcome == Outcome::skipped)
             continue;
@@ -67,6 +70,9 @@ void IrFilesControl::run()
         if (isImport && callBack (doneCallback, context) == CallResult::lockFailed)
             return;
     }
+
+    if (isEndingWithEditor())
+        return;
 
     summary.addAll (callbackFailures());
 
@@ -104,10 +110,19 @@ IrFilesControl::Outcome IrFilesControl::importFile (const juce::String& chosen, 
     const auto existing = names.indexOfNameOnDrive (irName);
     const auto isNew = existing < 0;
 
-    if (! isNew && ! confirmOverwrite (irName))
+    if (! isNew)
     {
-        failure.reasonKey = IrLibrary::Reason::notOverwritten;
-        return Outcome::failed;
+        const auto overwrite = confirmOverwrite (irName);
+
+        // Answered after the pedal went: the drive there now may be another pedal's.
+        if (wasCancelled())
+            return Outcome::stopped;
+
+        if (! overwrite)
+        {
+            failure.reasonKey = IrLibrary::Reason::notOverwritten;
+            return Outcome::failed;
+        }
     }
 
     // Checked now, not when the job began: the pedal may have gone meanwhile.

@@ -51,7 +51,7 @@ private:
     // while this thread waits.
     static bool confirmOverwrite (const juce::String& irName);
 
-    enum class Outcome { converted, skipped, failed };
+    enum class Outcome { converted, skipped, failed, stopped };
 
     Outcome importFile (const juce::String& chosen, IrLibrary::Failure& failure);
     Outcome exportFile (const juce::String& source, IrLibrary::Failure& failure);

@@ -84,9 +84,17 @@ namespace IrLibrary
         return cleanName (name, random);
     }
 
-    bool importFits (int slotsInList, int chosenFiles)
+    bool importFits (const juce::StringArray& slotNames, int chosenFiles)
     {
-        return chosenFiles >= 0 && slotsInList + chosenFiles <= maxSlots;
+        int freeSlots = 0;
+
+        for (const auto& name : slotNames)
+            if (IrNameList::isFreeSlot (name))
+                ++freeSlots;
+
+        // A list written elsewhere may be longer than the pedal's slots: it does not grow further.
+        const auto slotsToAppend = juce::jmax (0, maxSlots - slotNames.size());
+        return chosenFiles >= 0 && chosenFiles <= freeSlots + slotsToAppend;
     }
 
     juce::String numberedName (const juce::String& name, int k)

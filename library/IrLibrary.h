@@ -36,9 +36,11 @@ namespace IrLibrary
     juce::String cleanName (const juce::String& name, juce::Random& random);
     juce::String cleanName (const juce::String& name);
 
-    // An import of `chosenFiles` files into a list of `slotsInList` entries
-    // ("[EMPTY]" ones included) stays within the pedal's slots.
-    bool importFits (int slotsInList, int chosenFiles);
+    // An import of `chosenFiles` new IRs into the library of these slot names
+    // finds a slot for every one, as the import gives them: a free slot
+    // ("[EMPTY]") first, then one appended while the list is shorter than the
+    // pedal's 60 slots.
+    bool importFits (const juce::StringArray& slotNames, int chosenFiles);
 
     // The name with the number k appended: a name of the full 17 characters
     // keeps its first 13 before the number.

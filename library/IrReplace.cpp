@@ -60,6 +60,10 @@ juce::Result IrReplace::putNewIr (juce::String& newName)
     if (! utility.convertWavFile (source, wav, 1, PedalIrWav::bitsPerSample, PedalIrWav::sampleRate))
         return juce::Result::fail (IrLibrary::Reason::notConvertible);
 
+    // Converted while the pedal went: the drive there now may be another pedal's.
+    if (wasCancelled())
+        return juce::Result::fail (IrLibrary::Reason::noDrive);
+
     // The new name is no slot's file, so no IR of the library is touched by this write.
     if (utility.writePedalIrWav (wav, destination).failed())
         return juce::Result::fail (IrLibrary::Reason::notWritten);
@@ -71,9 +75,18 @@ void IrReplace::run()
 {
     beginWork (preparingKey, workingKey);
 
+    // The pedal went during the opening pause, or the program quits: nothing is done.
+    if (endsBeforeItem())
+        return;
+
     auto& names = *IrNameList::getInstance();
     juce::String newName;
     auto outcome = putNewIr (newName);
+
+    // The pedal went before a write: nothing more is written onto whatever drive is there now.
+    if (endsBeforeWrite())
+        return;
+
     // The list that names the new IR has taken its name, though the drive may not have confirmed it.
     auto listWritten = SafeFileWriter::Outcome::written();
 
@@ -112,7 +125,7 @@ void IrReplace::run()
 
     // The frame goes with the message thread held, so that it never crosses the
     // watcher closing the session.
-    const auto result = callUnderMessageLock ([this, &names, confirmed = listWritten.wasOk()]
+    const auto result = callForPedal ([this, &names, confirmed = listWritten.wasOk()]
     {
         if (confirmed)
             PedalSession::getInstance()->notifyIrFilesChanged (names.getNumIrs());
@@ -121,8 +134,15 @@ void IrReplace::run()
             doneCallback (context, sourcePath, slot);
     });
 
-    if (result == CallResult::lockFailed)
+    if (result == CallResult::lockFailed || isEndingWithEditor())
         return;
+
+    // The pedal went before it was told.
+    if (result == CallResult::skipped)
+    {
+        showStoppedBox();
+        return;
+    }
 
     reportProgress (1.0);
 

@@ -1,8 +1,11 @@
 #include "ProgressWorker.h"
 
+#include "JobSummary.h"
+
 #include <AsyncMessageBox.h>
 
 #include <atomic>
+#include <utility>
 
 namespace
 {
@@ -77,9 +80,14 @@ void ProgressWorker::stopWorkers (const std::function<bool (const ProgressWorker
         const auto left = (int) juce::jmax<juce::int64> (0, (juce::int64) deadline - juce::Time::getMillisecondCounter());
 
         if (worker->waitForThreadToExit (left))
+        {
+            worker->makeOwedCallback();
             delete worker;
+        }
         else
+        {
             worker->abandon();
+        }
     }
 }
 
@@ -122,6 +130,16 @@ void ProgressWorker::timerCallback()
     threadComplete (abandoned);
 }
 
+void ProgressWorker::makeOwedCallback()
+{
+    // The thread has ended: the call runs here as it would have with the
+    // message thread held. Not for a pedal that has gone.
+    if (owedCallback == nullptr || wasCancelled())
+        return;
+
+    std::exchange (owedCallback, nullptr) (owedContext);
+}
+
 void ProgressWorker::stopWorkersCallingInto (const void* context)
 {
     stopWorkers ([context] (const ProgressWorker& worker) { return worker.callsBackInto (context); });
@@ -141,6 +159,16 @@ void ProgressWorker::cancelWorkersCallingInto (const void* context)
         if (worker->callsBackInto (context))
             worker->cancelled = true;
     }
+}
+
+bool ProgressWorker::isEndingWithEditor() const
+{
+    if (threadShouldExit())
+        return true;
+
+    // Asked from the worker's thread while the message thread may be ending its loop.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager != nullptr && messageManager->hasStopMessageBeenSent();
 }
 
 bool ProgressWorker::reportToCallingWorker (const juce::String& message)
@@ -236,11 +264,11 @@ ProgressWorker::CallResult ProgressWorker::callUnderMessageLock (const std::func
     return CallResult::called;
 }
 
-ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback, void* context)
+ProgressWorker::CallResult ProgressWorker::callForPedal (const std::function<void()>& call)
 {
     auto cancelledMeanwhile = false;
 
-    const auto result = callUnderMessageLock ([this, callback, context, &cancelledMeanwhile]
+    const auto result = callUnderMessageLock ([this, &call, &cancelledMeanwhile]
     {
         // Tested under the lock: the removal that cancels the worker runs on
         // the message thread, so it is either seen here or comes after the call.
@@ -250,6 +278,16 @@ ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback
             return;
         }
 
+        call();
+    });
+
+    return cancelledMeanwhile ? CallResult::skipped : result;
+}
+
+ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback, void* context)
+{
+    const auto result = callForPedal ([this, callback, context]
+    {
         if (callback == nullptr)
             return;
 
@@ -258,7 +296,40 @@ ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback
         callingWorker = nullptr;
     });
 
-    return cancelledMeanwhile ? CallResult::skipped : result;
+    // Told to stop as it was about to call back (its editor is going): the
+    // drive has changed all the same, and stopWorkers makes the call once the
+    // thread has ended.
+    if (result != CallResult::called && ! wasCancelled())
+    {
+        owedCallback = callback;
+        owedContext = context;
+    }
+
+    return result;
+}
+
+bool ProgressWorker::endsBeforeItem()
+{
+    return endsWhen (shouldStop());
+}
+
+bool ProgressWorker::endsBeforeWrite()
+{
+    return endsWhen (wasCancelled());
+}
+
+bool ProgressWorker::endsWhen (bool stopping)
+{
+    // Only a removal is said: an editor that is going has nobody to read it.
+    if (stopping && ! isEndingWithEditor())
+        showStoppedBox();
+
+    return stopping;
+}
+
+void ProgressWorker::showStoppedBox()
+{
+    AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, TRANS (JobSummary::stoppedKey), TRANS ("OK"));
 }
 
 void ProgressWorker::showClosingBox (juce::MessageBoxIconType icon, const juce::String& messageKey)

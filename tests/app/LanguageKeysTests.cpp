@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -96,7 +97,6 @@ namespace
             { "editor/MainComponentIrLibrary.cpp", "messageKey", { argument ("editor/MainComponentIrLibrary.cpp", "askOkCancel", 2),
                                                                    argument ("editor/MainComponentIrLibrary.cpp", "showNoFile", 0),
                                                                    argument ("editor/MainComponentIrLibrary.cpp", "showRenameRefused", 0) } },
-            { "editor/MainComponentIrLibrary.cpp", "irTag", { definition ("editor/MainComponentIrLibrary.cpp", "irTag") } },
             { "editor/MainComponentUpdates.cpp", "question", { definition ("editor/MainComponentUpdates.cpp", "question") } },
             // The panels' tables of menu items, knob titles and footswitch functions.
             { "panels/EffectSelectSidePanel.cpp", "entry.text", { definition ("panels/EffectSelectSidePanel.cpp", "irMenuEntries"),
@@ -116,7 +116,7 @@ namespace
             { "library/ProgressWorker.cpp", "titleKey", { keyConstants() } },
             { "library/ProgressWorker.cpp", "key", { keyConstants() } },
             { "library/ProgressWorker.cpp", "messageKey", { keyConstants() } },
-            { "library/IrInstead.cpp", "JobSummary::stoppedKey", { keyConstants() } },
+            { "library/ProgressWorker.cpp", "JobSummary::stoppedKey", { keyConstants() } },
             { "library/IrInstead.cpp", "failedKey", { keyConstants() } },
             { "library/IrInstead.cpp", "restartKey", { keyConstants() } },
             { "library/JobSummary.cpp", "stoppedKey", { keyConstants() } },
@@ -167,7 +167,6 @@ namespace
         { "Import a preset file", false, false },
         { "Import all presets finished", false, false },
         { "Import preset finish", false, false },
-        { "IR", false, false },
         { "IR Operation Complete", false, false },
         { "IR Replace Complete", false, false },
         { "IR Update", false, false },
@@ -272,10 +271,22 @@ TEST (LanguageKeys, EveryKeyOfTheProgramIsInBothFilesOrShownAsWrittenOnPurpose)
     }
 }
 
-// Each indirect source still finds keys where this test says they are.
+// The table above stays true: each of its calls is still made, and each of
+// its sources still finds keys where it says they are.
 TEST (LanguageKeys, EveryIndirectSourceFindsItsKeys)
 {
     for (const auto& k : indirectKeys())
+    {
+        const auto* file = sources().find (k.file);
+        ASSERT_NE (file, nullptr) << k.file;
+
+        const auto calls = ProgramSources::callsOf (*file, "TRANS");
+        EXPECT_TRUE (std::any_of (calls.begin(), calls.end(), [&k] (const ProgramSources::Call& call)
+        {
+            return call.arguments.size() == 1 && call.arguments[0] == k.argument;
+        })) << k.file << ": no TRANS (" << k.argument << ") any more";
+
         for (const auto& source : k.sources)
             EXPECT_FALSE (source().isEmpty()) << k.file << ": " << k.argument;
+    }
 }
