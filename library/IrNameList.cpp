@@ -41,12 +41,6 @@ juce::String IrNameList::getIrName (int slot) const
     return irNames[slot]; // empty outside the list
 }
 
-int IrNameList::indexOfIrName (const juce::String& name) const
-{
-    const juce::ScopedLock sl (lock);
-    return irNames.indexOf (name, false);
-}
-
 int IrNameList::indexOfNameOnDrive (const juce::String& name, int exceptSlot) const
 {
     const juce::ScopedLock sl (lock);
@@ -102,16 +96,6 @@ juce::String IrNameList::getPresetIrName (int preset) const
 {
     const juce::ScopedLock sl (lock);
     return presetIrNames[preset];
-}
-
-int IrNameList::getPresetIrSlot (int preset) const
-{
-    const juce::ScopedLock sl (lock);
-
-    if (! juce::isPositiveAndBelow (preset, presetIrNames.size()))
-        return 0;
-
-    return juce::jmax (0, irNames.indexOf (presetIrNames[preset], false));
 }
 
 void IrNameList::setPresetIr (int preset, int slot)

@@ -39,8 +39,6 @@ public:
     int getNumIrs() const;
     // The empty string for a slot outside the list.
     juce::String getIrName (int slot) const;
-    // Compared exactly, with case; -1 when absent.
-    int indexOfIrName (const juce::String& name) const;
     // The first slot, other than `exceptSlot`, whose name is the same file on
     // the drive as `name` (compared as FAT compares, see DriveName); -1 when none.
     int indexOfNameOnDrive (const juce::String& name, int exceptSlot = -1) const;
@@ -57,8 +55,6 @@ public:
     juce::StringArray getPresetIrNames() const;
     // The empty string for a preset outside the list.
     juce::String getPresetIrName (int preset) const;
-    // The first slot holding the preset's IR name; 0 when none (or no such preset).
-    int getPresetIrSlot (int preset) const;
     // The preset's name becomes the slot's ("[EMPTY]" for a slot outside the list);
     // a preset beyond the list appends at the next free index.
     void setPresetIr (int preset, int slot);

@@ -99,11 +99,7 @@ void DeviceWatcher::handleRemoval()
     if (probePedalPresent())
         return;
 
-    currentType = DeviceTypes::Disconnected;
-    connected = false;
-    PedalSession::getInstance()->close();
-
-    report ({}, {}, {}, 0, DeviceTypes::Disconnected);
+    reportGone();
 }
 
 void DeviceWatcher::resync()

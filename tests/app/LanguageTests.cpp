@@ -144,12 +144,11 @@ namespace
     {
         const char* path;
         const char* header;
-        int entries;
     };
 
     const ShippedFile shippedFiles[] = {
-        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n", 116 },
-        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n", 122 },
+        { "Language/English.lng", "language: [English]\r\ncountries: [cn]\r\n\r\n" },
+        { "Language/SimplifiedChinese.lng", "language: [SimplifiedChinese]\r\ncountries: [cn]\r\n\r\n" },
     };
 }
 
@@ -177,10 +176,16 @@ TEST (LanguageFiles, HaveTheirHeaderLineEndsAndOneEntryPerLine)
             EXPECT_TRUE (line.endsWithChar ('\r')) << f.path << ": " << line;
             const auto entry = line.trimCharactersAtEnd ("\r");
             EXPECT_TRUE (entry.startsWithChar ('"') && entry.endsWithChar ('"') && entry.contains ("\" = \"")) << entry;
-            keys.add (entry.upToFirstOccurrenceOf ("\" = \"", false, false));
+            const auto key = entry.upToFirstOccurrenceOf ("\" = \"", false, false); // with its opening quote
+            keys.add (key);
+
+            // An empty text would blank what the program shows; the reader drops such an entry anyway.
+            const auto translation = entry.fromFirstOccurrenceOf ("\" = \"", false, false).dropLastCharacters (1);
+            EXPECT_TRUE (key.length() > 1 && translation.trim().isNotEmpty()) << f.path << ": " << entry;
         }
 
-        EXPECT_EQ (keys.size(), f.entries) << f.path;
+        // The program's reader takes every line (one it could not read would be lost without a word).
+        EXPECT_EQ (juce::LocalisedStrings (text, false).getMappings().size(), keys.size()) << f.path;
         auto unique = keys;
         unique.removeDuplicates (false);
         EXPECT_EQ (unique.size(), keys.size()) << f.path;

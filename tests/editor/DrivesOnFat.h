@@ -18,6 +18,25 @@ public:
     ~DrivesOnFat() { sim::SimulatedDrive::setFolderForNewDrives ({}); }
 
     bool isMounted() const noexcept { return fat.isMounted(); }
+
+    // The IR files in a folder of the drive, as the drive spells them, sorted
+    // and joined with ", ". Listed, not looked up: the drive goes on answering
+    // for a deleted file under another spelling for a while.
+    static juce::String irFilesIn (const juce::File& folder)
+    {
+        juce::StringArray found;
+
+        for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*.wav"))
+            found.add (f.getFileName());
+
+        return sorted (found);
+    }
+
+    static juce::String sorted (juce::StringArray names)
+    {
+        names.sort (false);
+        return names.joinIntoString (", ");
+    }
     const juce::String& failure() const noexcept { return fat.failure(); }
 
 private:

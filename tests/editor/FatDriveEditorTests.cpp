@@ -53,22 +53,7 @@ namespace
             });
         }
 
-        // The names of the IR files in the drive folder, as the drive spells them.
-        juce::String irFilesOnDrive()
-        {
-            juce::StringArray found;
-
-            for (const auto& f : drive().folder().findChildFiles (juce::File::findFiles, false, "*.wav"))
-                found.add (f.getFileName());
-
-            return sorted (found);
-        }
-
-        static juce::String sorted (juce::StringArray names)
-        {
-            names.sort (false);
-            return names.joinIntoString (", ");
-        }
+        juce::String irFilesOnDrive() { return irFilesIn (drive().folder()); }
 
         std::map<juce::String, std::vector<std::uint8_t>> startFiles;
     };

@@ -293,6 +293,15 @@ namespace
     {
         return TestFiles::readBytes (sim::SimulatedDrive::buildProgramFolder().getChildFile ("bak/ir").getChildFile (factoryName (row)));
     }
+
+    // The run has every pedal's drive on the exFAT image (see JuceTestMain.cpp):
+    // a name with a backslash cannot be made there at all.
+    bool drivesOfTheRunAreFat()
+    {
+        return juce::SystemStats::getEnvironmentVariable ("KAVO_TEST_DRIVE_PARENT", {}).isNotEmpty();
+    }
+
+    constexpr const char* backslashName = "old/Back\\Slash.wav";
 }
 
 class FactoryIrOffer : public ::testing::TestWithParam<bool> {};
@@ -306,7 +315,9 @@ TEST_P (FactoryIrOffer, IsMadeForTheFactoryIrsOnTheDriveWhateverTheirNames)
         putChangedFactoryIr (drive, 1, "My Cab.wav");             // under the user's name
         putChangedFactoryIr (drive, 2, "old/Deep Cab.wav");       // in a folder: restored there
         drive.writeIr ("Deep Cab.wav", { 5, 6, 7 });               // the user's own IR of that name in the root
-        putChangedFactoryIr (drive, 3, "old/Back\\Slash.wav");    // a name no drive path may take
+
+        if (! drivesOfTheRunAreFat())
+            putChangedFactoryIr (drive, 3, backslashName);        // a name no drive path may take
     });
     auto& f = setup.f;
 
@@ -352,7 +363,12 @@ TEST_P (FactoryIrOffer, IsMadeForTheFactoryIrsOnTheDriveWhateverTheirNames)
     EXPECT_EQ (after.at ("My Cab.wav"), localCopyOf (1));
     EXPECT_EQ (after.at ("old/Deep Cab.wav"), localCopyOf (2));
     EXPECT_EQ (after.at ("Deep Cab.wav"), before.at ("Deep Cab.wav")) << "the user's IR stays";
-    EXPECT_EQ (after.at ("old/Back\\Slash.wav"), before.at ("old/Back\\Slash.wav"));
+
+    if (! drivesOfTheRunAreFat())
+    {
+        EXPECT_EQ (after.at (backslashName), before.at (backslashName));
+    }
+
     EXPECT_EQ (after.size(), before.size()) << "nothing else written";
     EXPECT_EQ (setup.pedal->irFilesChangedNotices(), 0) << "the user restarts the pedal";
 }

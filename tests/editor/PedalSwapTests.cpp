@@ -56,6 +56,9 @@ struct OpenDialog
     std::function<void (const juce::File& userFolder)> answer;
 };
 
+// A failing case names itself, not its bytes.
+void PrintTo (const OpenDialog& dialog, std::ostream* os) { *os << dialog.name; }
+
 class PedalSwap : public ::testing::Test
 {
 protected:
@@ -368,3 +371,55 @@ TEST (PedalSwapUnderTheFirmwareDialog, TheImageOfTheOtherModelIsRefusedAndNothin
     EXPECT_EQ (first.editor().getDeviceType(), DeviceTypes::AcPedal);
     EXPECT_FALSE (first.editor().isFirmwareUpdateRunning());
 }
+
+//==============================================================================
+// A question that stands alone (no dialog or chooser follows it) stays open
+// when its pedal goes: once the next pedal is there, an OK to it does nothing,
+// neither to the next pedal and its drive nor to the drive of the one that went.
+namespace
+{
+    OpenDialog standAloneQuestion (const char* name, const char* messageKey, std::function<void (MainComponent&)> open)
+    {
+        const auto shows = [messageKey]
+        {
+            auto* box = MessageBoxes::front();
+            return box != nullptr && MessageBoxes::messageOf (*box) == TRANS (messageKey);
+        };
+
+        return { name, messageKey, std::move (open), shows,
+                 [] (const juce::File&) { return true; },
+                 [] (const juce::File&) { MessageBoxes::press (*MessageBoxes::front(), TRANS ("OK")); } };
+    }
+
+    const OpenDialog standAloneQuestions[] = {
+        standAloneQuestion ("EmptyAll", "au_sure_empty_all_ir",
+                            [] (MainComponent& e) { MainComponent::actionCallback (ControlIds::emptyIrFiles, &e); }),
+        standAloneQuestion ("DeleteOne", "au_sure_delete",
+                            [] (MainComponent& e) { MainComponent::listCallback (ControlIds::deleteItem, 0, &e); }),
+        standAloneQuestion ("FactoryReset", "Are you sure reset your device?",
+                            [] (MainComponent& e) { MainComponent::actionCallback (ControlIds::factoryReset, &e); }),
+    };
+}
+
+class PedalSwapUnderAQuestion : public PedalSwap,
+                                public ::testing::WithParamInterface<OpenDialog> {};
+
+TEST_P (PedalSwapUnderAQuestion, ItsOkDoesNothingToEitherPedal)
+{
+    const auto& question = GetParam();
+    sim::SimulatedDrive::buildProgramFolder().getChildFile ("bak").createSymbolicLink (first.f.setup->folder().file ("bak"), true);
+    const auto firstDrive = TestFiles::contentsOf (first.drive.folder());
+
+    ASSERT_TRUE (swapUnder (question)) << question.what << " was not there to answer";
+    ASSERT_NE (second, nullptr);
+
+    EXPECT_TRUE (TestFiles::contentsOf (secondDrive.folder()) == driveBefore) << "the next pedal's drive changed";
+    EXPECT_TRUE (TestFiles::contentsOf (first.drive.folder()) == firstDrive) << "the drive of the pedal that went changed";
+    EXPECT_TRUE (second->received().empty()) << second->received().size() << " frames";
+    EXPECT_TRUE (boxes->messages().empty()) << "a box after the answer: " << boxes->messages().front();
+    EXPECT_EQ (first.f.programEnds, 0);
+    EXPECT_TRUE (first.f.holdsPedal (*second, DeviceTypes::IrPedal, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P (Editor, PedalSwapUnderAQuestion, ::testing::ValuesIn (standAloneQuestions),
+                          [] (const auto& info) { return std::string (info.param.name); });

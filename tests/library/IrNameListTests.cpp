@@ -44,14 +44,15 @@ TEST (IrNameList, AddFillsTheFirstFreeSlotOrAppends)
     }
 }
 
-TEST (IrNameList, LookupsAreExactAndSafeOutsideTheList)
+TEST (IrNameList, LookupsCompareAsTheDriveDoesAndAreSafeOutsideTheList)
 {
     startWith ({ "BRIT 60A 4x12", "MES STAT 4x12 ", "[EMPTY]" });
 
-    EXPECT_EQ (names().indexOfIrName ("BRIT 60A 4x12"), 0);
-    EXPECT_EQ (names().indexOfIrName ("brit 60a 4x12"), -1);
-    EXPECT_EQ (names().indexOfIrName ("MES STAT 4x12"), -1); // the trailing space counts
-    EXPECT_EQ (names().indexOfIrName ("MES STAT 4x12 "), 1);
+    EXPECT_EQ (names().indexOfNameOnDrive ("BRIT 60A 4x12"), 0);
+    EXPECT_EQ (names().indexOfNameOnDrive ("brit 60a 4x12"), 0);
+    EXPECT_EQ (names().indexOfNameOnDrive ("brit 60a 4x12", 0), -1) << "the slot left out";
+    EXPECT_EQ (names().indexOfNameOnDrive ("MES STAT 4x12"), -1); // the trailing space counts
+    EXPECT_EQ (names().indexOfNameOnDrive ("mes stat 4x12 "), 1);
     EXPECT_EQ (names().getNumIrs(), 3);
     EXPECT_EQ (names().getIrName (1), "MES STAT 4x12 ");
     EXPECT_EQ (names().getIrName (-1), "");
@@ -94,21 +95,6 @@ TEST (IrNameList, PresetNamesFollowTheirSlots)
     startWith ({});
     names().setPresetIr (0, 0);
     EXPECT_EQ (names().getPresetIrName (0), "[EMPTY]");
-}
-
-TEST (IrNameList, PresetSlotIsTheFirstMatchOrZero)
-{
-    startWith ({ "A", "B", "A", "C" });
-    names().setPresetIr (0, 2);  // "A": first found at 0
-    names().setPresetIr (1, 3);
-    names().setPresetIr (2, 9);  // "[EMPTY]", which no slot holds
-    EXPECT_EQ (names().getPresetIrSlot (0), 0);
-    EXPECT_EQ (names().getPresetIrSlot (1), 3);
-    EXPECT_EQ (names().getPresetIrSlot (2), 0);
-    EXPECT_EQ (names().getPresetIrSlot (7), 0);
-
-    names().replaceIrName (3, "D"); // preset 1 still says "C"
-    EXPECT_EQ (names().getPresetIrSlot (1), 0);
 }
 
 TEST (IrNameList, FactoryNamesComeFromTheCatalogue)

@@ -231,3 +231,28 @@ TEST_F (Transfer, OnlyAPedalOfTheImagesModelIsFlashed)
         EXPECT_EQ (pedal->erases(), 0) << c.what;
     }
 }
+
+// The look at the bus saw a pedal of the image's model; by the connect, a pedal
+// of the other model answers first (it refused the look's open, as a pedal
+// still starting up does). It is refused after its handshake and never sent
+// into its boot loader, and the pedal that was looked at is left alone.
+TEST_F (Transfer, APedalOfTheOtherModelThatAnswersTheConnectIsNotFlashed)
+{
+    const auto irPedal = plug (false, false);
+    const auto acPedal = sim::FlashablePedal::create (true);
+    acPedal->plugInNormal (juce::File());
+    acPedal->normalMode()->refuseOpens = 1;
+    const auto payload = payloadOf (sim::makeFirmwareImage (false, 1, 3, 100));
+
+    EXPECT_EQ (FirmwareTransfer::run (payload.data(), payload.size(), progress, DeviceTypes::IrPedal),
+               FirmwareTransfer::Outcome::otherModel);
+
+    EXPECT_EQ (commandsOf (*acPedal->normalMode()), (std::vector<int> { PedalCommand::Challenge, PedalCommand::HandshakeAnswer }))
+        << "the connect's handshake, nothing after it";
+    EXPECT_TRUE (acPedal->bootLoader()->received().empty());
+    EXPECT_EQ (acPedal->erases(), 0);
+    EXPECT_EQ (acPedal->mode(), sim::FlashablePedal::Mode::normal);
+    EXPECT_TRUE (irPedal->normalMode()->received().empty());
+    EXPECT_TRUE (irPedal->bootLoader()->received().empty());
+    EXPECT_FALSE (session().isOpen());
+}

@@ -1,0 +1,54 @@
+#include "HeldFileWrite.h"
+
+std::shared_ptr<HeldFileWrite::State> HeldFileWrite::makeState (const juce::File& folder, int heldWrite)
+{
+    auto s = std::make_shared<State>();
+    s->folder = folder;
+    s->heldWrite = heldWrite;
+    return s;
+}
+
+HeldFileWrite::HeldFileWrite (const juce::File& folder, int heldWrite)
+    : state (makeState (folder, heldWrite)),
+      syncs ([s = state] (const DriveSyncs::Sync& sync)
+      {
+          if (sync.isFolder || ! DriveSyncs::isSameNode (sync.target.getParentDirectory(), s->folder))
+              return 0;
+
+          std::unique_lock<std::mutex> g (s->lock);
+
+          if (++s->written == s->heldWrite)
+          {
+              s->holding = true;
+              s->changed.wait (g, [&s] { return s->released; });
+              s->holding = false;
+          }
+
+          return 0;
+      })
+{
+}
+
+HeldFileWrite::~HeldFileWrite()
+{
+    letGo();
+}
+
+bool HeldFileWrite::isHolding() const
+{
+    const std::lock_guard<std::mutex> g (state->lock);
+    return state->holding;
+}
+
+void HeldFileWrite::letGo()
+{
+    const std::lock_guard<std::mutex> g (state->lock);
+    state->released = true;
+    state->changed.notify_all();
+}
+
+int HeldFileWrite::filesWritten() const
+{
+    const std::lock_guard<std::mutex> g (state->lock);
+    return state->written;
+}
