@@ -7,7 +7,8 @@
 # the run and is kept in build-fuzz/findings/<target>/; once mended, put it into
 # the target's seed folder, so that the ordinary tests replay it.
 #
-#   KAVO_FUZZ_TARGETS="wav filelist"   only these targets (default: all)
+#   KAVO_FUZZ_TARGETS="wav filelist"   only these targets (default: all; an
+#                                      unknown name or an empty list fails)
 #   KAVO_FUZZ_JOBS=2                   at most this many at once (default: the cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +25,39 @@ quiet cmake --build build-fuzz --parallel "$(nproc)"
 
 # One line per target: name|program|seeds|dictionary|largest input (written by cmake/Fuzzing.cmake).
 mapfile -t manifest < build-fuzz/fuzz-targets.txt
-wanted=" ${KAVO_FUZZ_TARGETS:-} "
+known=()
+
+for line in "${manifest[@]}"; do
+  [ -n "${line}" ] && known+=("${line%%|*}")
+done
+
+# Unset, every target runs; set, it names the targets to run, each one known.
+# A name the build does not know (a typing mistake), or a choice of none, is
+# an error rather than a run that fuzzes nothing and passes.
+if [ -n "${KAVO_FUZZ_TARGETS+set}" ]; then
+  read -r -a chosen <<<"${KAVO_FUZZ_TARGETS}"
+
+  if [ "${#chosen[@]}" -eq 0 ]; then
+    echo "KAVO_FUZZ_TARGETS is set but names no target; the targets are: ${known[*]}" >&2
+    exit 2
+  fi
+
+  for name in "${chosen[@]}"; do
+    if [[ " ${known[*]} " != *" ${name} "* ]]; then
+      echo "KAVO_FUZZ_TARGETS names \"${name}\", which is no fuzz target; the targets are: ${known[*]}" >&2
+      exit 2
+    fi
+  done
+else
+  chosen=("${known[@]}")
+fi
+
+if [ "${#chosen[@]}" -eq 0 ]; then
+  echo "No fuzz target to run: build-fuzz/fuzz-targets.txt lists none" >&2
+  exit 2
+fi
+
+wanted=" ${chosen[*]} "
 
 run_target() {
   local name="$1" program="$2" seeds="$3" dict="$4" max_len="$5"
@@ -50,7 +83,7 @@ echo "Fuzzing for ${seconds} s each, ${jobs} at a time (logs: build-fuzz/logs/)"
 for line in "${manifest[@]}"; do
   IFS='|' read -r name program seeds dict max_len <<<"${line}"
 
-  if [ "${wanted}" != "  " ] && [[ "${wanted}" != *" ${name} "* ]]; then
+  if [[ "${wanted}" != *" ${name} "* ]]; then
     continue
   fi
 

@@ -15,6 +15,13 @@
 // it accepts clients (waited for at most ten seconds); it ends with the object,
 // and with the test process even when that crashes. Without Xvfb, or when the
 // server does not come up, isRunning() is false and `name` empty.
+//
+// The server takes SIGTERM as a request that it looks at between its waits
+// for clients: one that comes just before it goes back to waiting (as the
+// test's last connection closes) is seen only when something wakes it, on an
+// idle display its screen saver's timer ten minutes on. The object therefore
+// asks again until the server has ended, and kills a server that is still
+// there after a few seconds.
 class PrivateDisplay
 {
 public:
@@ -56,8 +63,13 @@ public:
         if (server <= 0)
             return;
 
-        ::kill (server, SIGTERM);
-        ::waitpid (server, nullptr, 0);
+        for (int waitedMs = 0; ! hasEnded(); waitedMs += pollMs)
+        {
+            if (waitedMs % askAgainMs == 0)
+                ::kill (server, waitedMs < killAfterMs ? SIGTERM : SIGKILL);
+
+            ::usleep (pollMs * 1000);
+        }
     }
 
     bool isRunning() const { return ! name.empty(); }
@@ -65,7 +77,16 @@ public:
     // The display's name for DISPLAY (":7"), once it is running.
     std::string name;
 
+    // How often the server is asked to end, and when it is killed instead.
+    static constexpr int askAgainMs = 100;
+    static constexpr int killAfterMs = 5000;
+
 private:
+    static constexpr int pollMs = 10;
+
+    // True once the server has ended and been reaped.
+    bool hasEnded() const { return ::waitpid (server, nullptr, WNOHANG) != 0; }
+
     pid_t server = -1;
 
     PrivateDisplay (const PrivateDisplay&) = delete;

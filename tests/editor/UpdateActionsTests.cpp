@@ -9,6 +9,8 @@
 #include <StalledLookup.h>
 #include <UpdateDialogFixture.h>
 
+#include <fstream>
+
 using namespace PedalOnDrive;
 using namespace UpdateTestSupport;
 
@@ -64,6 +66,30 @@ namespace
             d.getPathEditor().setText (image.getFullPathName());
             d.getUpdateButton().triggerClick();
         });
+    }
+
+    // The update checks still running: each runs on a thread of its own
+    // ("JSon"), which posts the check's result before it ends.
+    int runningUpdateChecks()
+    {
+        int count = 0;
+
+        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        {
+            std::string name;
+            std::getline (std::ifstream (task.getChildFile ("comm").getFullPathName().toStdString()), name);
+            count += name == "JSon" ? 1 : 0;
+        }
+
+        return count;
+    }
+
+    // Everything the update checks posted has had its turn, and no box is left
+    // on show: nothing they do can show a box after this.
+    bool updateChecksOver()
+    {
+        return runMessageLoopUntil ([] { return runningUpdateChecks() == 0; }, 15000) && runMessagesPostedSoFar()
+            && MessageBoxes::front() == nullptr;
     }
 
     struct NoWaits
@@ -346,7 +372,7 @@ TEST_F (UpdateCheck, ASecondCheckReplacesTheFirst)
     menu (*f.editor, ControlIds::checkUpdate);
     menu (*f.editor, ControlIds::checkUpdate);
     ASSERT_TRUE (boxes.waitFor (2));
-    runMessageLoopFor (50);
+    ASSERT_TRUE (updateChecksOver());
 
     EXPECT_EQ (boxes.messages(), std::vector<juce::String> (2, TRANS ("fm need to update")));
     EXPECT_EQ (server.requests().size(), 2u);
@@ -377,7 +403,7 @@ TEST_F (UpdateCheck, NeitherASecondCheckNorQuittingWaitsForAStuckReply)
     f.editor = nullptr;
     ASSERT_TRUE (runMessageLoopUntil ([this] { return ! server.answers().empty() && server.answers()[0].ended; }, 15000));
     EXPECT_LT (server.answers()[0].sent, whole);
-    runMessageLoopFor (50);
+    EXPECT_TRUE (updateChecksOver());
     EXPECT_TRUE (boxes.shown.empty());
 }
 

@@ -11,6 +11,18 @@
 #include <malloc.h>
 #include <sys/stat.h>
 
+#if defined (__SANITIZE_ADDRESS__)
+ #define KAVO_ADDRESS_SANITIZER 1
+#elif defined (__has_feature)
+ #if __has_feature (address_sanitizer)
+  #define KAVO_ADDRESS_SANITIZER 1
+ #endif
+#endif
+
+#if KAVO_ADDRESS_SANITIZER
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace
 {
     using Language = InterfaceSetup::Language;
@@ -52,11 +64,24 @@ namespace
         return { juce::Time::getMillisecondCounterHiRes() - start };
     }
 
-    // The bytes the process's heap holds now.
+    // The bytes the process's heap holds now, from the allocator in use: under
+    // AddressSanitizer the sanitizer's allocator takes the C library's place,
+    // and the C library's statistics then read nothing.
     std::size_t heapInUse()
     {
+       #if KAVO_ADDRESS_SANITIZER
+        return __sanitizer_get_current_allocated_bytes();
+       #else
         const auto info = ::mallinfo2();
         return info.uordblks + info.hblkhd;
+       #endif
+    }
+
+    // How much more the heap holds than it did at `before`.
+    std::size_t heapGrowthSince (std::size_t before)
+    {
+        const auto now = heapInUse();
+        return now - juce::jmin (before, now);
     }
 
     // Far more than reading a pedal IR takes, far less than blocking or filling gigabytes.
@@ -263,9 +288,18 @@ TEST_F (WavInfoPanel, WhatALoadAllocatesAndKeepsIsBoundByTheFilesSize)
         const auto fileBytes = (std::size_t) file.getSize();
 
         panel.clear();
+
+        // The measure sees a block of the file's size taken: where it could not
+        // read the heap, this check fails instead of the one below passing blind.
+        {
+            const auto before = heapInUse();
+            juce::MemoryBlock block (fileBytes, true);
+            ASSERT_GE (heapGrowthSince (before), fileBytes) << "the heap measure sees what is taken";
+        }
+
         const auto before = heapInUse();
         load (panel, file);
-        const auto kept = heapInUse() - juce::jmin (before, heapInUse());
+        const auto kept = heapGrowthSince (before);
 
         EXPECT_EQ (panel.getTitle(), juce::String ("IR 1: Bits"));
         EXPECT_LE ((std::size_t) panel.getSampleCount() * (std::size_t) panel.getShownChannels() * sizeof (float), 4 * fileBytes)

@@ -182,6 +182,12 @@ TEST_F (HeldWatcher, ResyncReportsAPedalGoneAndKeepsQuietAboutTheSameBootLoader)
 // After a transfer the pedal restarts: it is taken up as a plug-in takes it,
 // once it is back with its drive; until then nothing is reported, and a pedal
 // that does not come back within the wait is reported gone.
+//
+// "Nothing yet" is checked at the points where a wrong report would have come:
+// while the pedal is away, after the restart's removal has been delivered and
+// everything posted meanwhile has had its turn; while its drive is still to be
+// mounted, after the watcher's own wait for the pedal is over. The pedal that
+// never comes back is reported gone no sooner than that wait.
 TEST_F (HeldWatcher, AfterATransferThePedalIsAwaitedWithItsDrive)
 {
     struct Case { const char* what; bool backBeforeTheEnd, driveMountedLater, comesBack; std::vector<int> connectedReports; };
@@ -192,6 +198,15 @@ TEST_F (HeldWatcher, AfterATransferThePedalIsAwaitedWithItsDrive)
         { "back only later, its drive later still", false, true, true, { 1, 1 } },
         { "never back", false, false, false, { 1, 0 } },
     };
+
+    // The watcher's wait where the test sees it end; far longer than the
+    // steps that must come within it. A pedal that comes back with its drive
+    // ends the wait itself, and is given all the time it may take.
+    constexpr int watchedWaitMs = 1000;
+    // The framework's timers count a started timer's wait from the timer
+    // thread's last look at the clock, which it takes at least every 100 ms:
+    // a wait may end that much early.
+    constexpr int timerEarlinessMs = 100;
 
     for (const auto& c : cases)
     {
@@ -225,21 +240,27 @@ TEST_F (HeldWatcher, AfterATransferThePedalIsAwaitedWithItsDrive)
             comeBack();
 
         deliverEvents();
-        watcher->awaitReturn (c.comesBack ? 60000 : 1);
+        const auto waitMs = c.comesBack && ! c.driveMountedLater ? DeviceWatcher::returnWaitMs : watchedWaitMs;
+        const auto waitStart = juce::Time::getMillisecondCounterHiRes();
+        watcher->awaitReturn (waitMs);
 
         if (c.comesBack)
         {
             if (! c.backBeforeTheEnd)
             {
-                runMessageLoopFor (20);
+                events->announceRemoval(); // the restart's
+                deliverEvents();
+                ASSERT_TRUE (runMessagesPostedSoFar()) << c.what;
                 EXPECT_EQ (log.reports.size(), 1u) << c.what << ": nothing while the pedal is away";
+                EXPECT_TRUE (watcher->isAwaitingReturn()) << c.what;
                 comeBack();
                 deliverEvents();
             }
 
             if (c.driveMountedLater)
             {
-                runMessageLoopFor (20);
+                ASSERT_TRUE (runMessageLoopUntil ([&] { return ! watcher->isAwaitingReturn(); }, 2 * watchedWaitMs)) << c.what;
+                ASSERT_TRUE (runMessagesPostedSoFar()) << c.what;
                 EXPECT_EQ (log.reports.size(), 1u) << c.what << ": nothing before the drive is there";
                 events->mount (*after);
                 deliverEvents();
@@ -248,6 +269,8 @@ TEST_F (HeldWatcher, AfterATransferThePedalIsAwaitedWithItsDrive)
         else
         {
             EXPECT_TRUE (runMessageLoopUntil ([&] { return log.reports.size() == 2; })) << c.what;
+            EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - waitStart, watchedWaitMs - timerEarlinessMs)
+                << c.what << ": gone before the wait was over";
         }
 
         std::vector<int> connectedReports;
@@ -260,6 +283,8 @@ TEST_F (HeldWatcher, AfterATransferThePedalIsAwaitedWithItsDrive)
         EXPECT_EQ (watcher->isConnected(), c.comesBack) << c.what;
 
         if (c.comesBack && log.reports.size() == 2)
+        {
             EXPECT_EQ (log.reports[1].root, drive.getFullPathName() + "/") << c.what;
+        }
     }
 }

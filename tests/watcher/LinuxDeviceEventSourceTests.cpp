@@ -305,13 +305,34 @@ TEST_F (LinuxEvents, NothingIsDeliveredBeforeStart)
     EXPECT_TRUE (recorder.arrivals.isEmpty());
 }
 
-TEST_F (LinuxEvents, TheSystemsOwnSourceStartsAndStops)
+// The system's own source (udev watched, the pedals' vendor id from the pedal
+// settings), here on the fixture's device tree and mount table: started, it
+// reports a pedal plugged in with its drive; stopped, it reports nothing more,
+// not even what it noticed just before the stop.
+TEST_F (LinuxEvents, TheSystemsOwnSourceReportsOnlyBetweenItsStartAndItsStop)
 {
-    auto source = DeviceEventSource::createForSystem();
-    ASSERT_NE (source, nullptr);
-    source->start (recorder); // udev may be out of reach here; either way nothing may break
-    settle();
+    ASSERT_NE (dynamic_cast<LinuxDeviceEventSource*> (DeviceEventSource::createForSystem().get()), nullptr);
+
+    LinuxDeviceEventSource::Inputs in;
+    in.sysfsRoot = tree.sysfsRoot();
+    in.mountTable = tree.mountTable();
+    auto source = std::make_unique<LinuxDeviceEventSource> (in);
+    source->start (recorder); // udev may be out of reach here; the events below come either way
+
+    tree.setMounts ({ { "8:33", "/media/guitarist/KAVO AC" } });
+    plugPedal();
+    sendPlugEvents (*source);
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return ! recorder.arrivals.isEmpty(); }));
+
+    // Unplugged as the source stops: the removal it noticed is still to be
+    // delivered, and its delivery would come before a message posted now.
+    tree.removeUsbDevice ("1-2");
+    sendUnplugEvents (*source);
     source = nullptr;
+    ASSERT_TRUE (runMessagesPostedSoFar());
+
+    EXPECT_EQ (recorder.arrivals, juce::StringArray ("/media/guitarist/KAVO AC/"));
+    EXPECT_EQ (recorder.removals, 0) << "reported after the stop";
 }
 
 TEST_F (LinuxEvents, TheSystemsSettingsFindThePedalsDriveBesideAStick)
