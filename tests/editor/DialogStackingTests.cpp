@@ -364,7 +364,7 @@ namespace
           {
               return std::vector<Step> { ChooserSteps::pickFiles ("the import chooser", t.userFile ({}), { t.userFile (juce::String (imported) + ".wav") }) }
                    + t.clickTheEditorOver ("progress window", progressWindow)
-                   + t.clickButton ("answer the closing box", anyBox, "OK");
+                   + t.clickButton ("answer the closing box", boxOf ("IR Operation Complete"), "OK");
           }, 4000 },
         { "TheRenameDialog", ControlIds::renameItem, 0, [] (DialogsInFront& t)
           {
