@@ -60,7 +60,9 @@ MainComponent::MainComponent (Environment environment)
 
 MainComponent::~MainComponent()
 {
-    // No worker may call back into an editor that has gone.
+    // No worker may call back into an editor that has gone. A job on the drive
+    // (the program quits while it runs) ends after the item at hand and makes
+    // its last callback here, so that "FileList" names what the drive holds.
     ProgressWorker::stopWorkersCallingInto (this);
     stopTimer();
     freePresetTable();

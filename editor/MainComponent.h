@@ -91,7 +91,8 @@ public:
     void applyFunPara();
     // Per-preset IR names, the current preset's controls, the tables and the preset's IR.
     void buildPresetList();
-    // After one IR file was deleted: the tables, the IR choice list, and the pedal reselects its preset.
+    // After one IR file was deleted: the tables, the IR choice list, the IR
+    // panel blanked if it showed the deleted IR, and the pedal reselects its preset.
     void presetChanged();
 
     // Timer periods: the editor shows this long after the last step; a factory
@@ -116,6 +117,10 @@ public:
     bool readPedalFiles (const juce::String& presetsPath, const juce::String& footswitchPath);
     // Writes every preset, the current one from the edit buffer, safely; a failure says why.
     SafeFileWriter::Outcome writeParaFile (const juce::String& path);
+    // "Para.inf" on the drive, with the table's current row first set to the
+    // edit buffer that its record is written from. The caller puts the table
+    // back when the write did not take effect.
+    SafeFileWriter::Outcome writePresetsToDrive();
     // The current preset's record from a presets file; shows "get_param_failed_from_dev" on failure.
     bool readCurrentPreset (const juce::String& path);
     // Writes the footswitch settings safely; fails while none have been read.
@@ -214,7 +219,9 @@ public:
     // The result of the version check made by "ID_CHECK_UPDATE", on the message thread.
     void handleUpdateCheck (const FirmwareInfo& newestFirmware, const SoftwareInfo& newestApp,
                             const SoftwareInfo& currentApp, bool ok);
-    // The version check's callback: passes the result to the message thread.
+    // The version check's callback (its context is the check): passes the
+    // result to the message thread, where it is told only while the pedal it
+    // was asked for is still there.
     static void updateCheckCallback (FirmwareInfo newestFirmware, SoftwareInfo newestApp,
                                      SoftwareInfo currentApp, bool ok, void* context);
     const FirmwareInfo& getLatestFirmware() const noexcept { return latestFirmware; }
@@ -326,6 +333,8 @@ private:
     // After the library changed: an IR panel showing a file that left the
     // library shows the current preset's IR instead.
     void showCurrentIrIfShownOneWent();
+    // The IR panel shows a file that no slot of the library names now.
+    bool shownIrLeftTheLibrary() const;
 
     // A failed initialisation: what to tell, and the state afterwards.
     bool doInitStep (int step);
@@ -342,8 +351,19 @@ private:
     WavInfoComponent wavInfo;
     RenameDlg renameDlg;
     LauncherDlg launcherDlg;
-    std::unique_ptr<CJsonWork> versionCheck;
-    std::vector<std::unique_ptr<CJsonWork>> earlierChecks; // still running beside a newer one
+    // A version check and the connection it was asked under: its answer is
+    // for that pedal only (see getConnectionGeneration).
+    struct PedalVersionCheck
+    {
+        PedalVersionCheck (MainComponent& editor, int generation);
+
+        MainComponent& editor;
+        const int generation;
+        CJsonWork work;
+    };
+
+    std::unique_ptr<PedalVersionCheck> versionCheck;
+    std::vector<std::unique_ptr<PedalVersionCheck>> earlierChecks; // still running beside a newer one
     FirmwareInfo latestFirmware;
     SoftwareInfo latestApp;
     bool firmwareDialogShowing = false;

@@ -347,39 +347,57 @@ void MainComponent::refreshIrFiles()
     const auto written = names.writeFileList (driveRoot, deviceType);
 
     // The pedal reads its drive when told that files changed: never tell it
-    // about a "FileList" that did not reach the drive.
+    // about a "FileList" that did not reach the drive, nor about an IR file the
+    // drive did not confirm (its worker says so in its closing box).
     // A worker that called back says it once in its closing box, not once per file.
     if (written.wasOk())
-        PedalSession::getInstance()->notifyIrFilesChanged (names.getNumIrs());
+    {
+        if (ProgressWorker::callingWorkerFilesConfirmed())
+            PedalSession::getInstance()->notifyIrFilesChanged (names.getNumIrs());
+    }
     else if (const auto message = IrLibrary::describeFileListFailure (written); ! ProgressWorker::reportToCallingWorker (message))
+    {
         AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, message, TRANS ("OK"));
+    }
 
     sidePanel.refreshTables();
     sidePanel.refreshIrCombo();
     showCurrentIrIfShownOneWent();
 }
 
-void MainComponent::showCurrentIrIfShownOneWent()
+bool MainComponent::shownIrLeftTheLibrary() const
 {
     const auto shown = wavInfo.getFilePath();
 
     if (shown.isEmpty())
-        return;
+        return false;
 
+    // Compared as spelled: of two slots naming one file in different case, the
+    // panel shows the one whose spelling it has.
     for (const auto& name : IrNameList::getInstance()->getIrNames())
         if (name != IrNameList::emptySlot && IrLibrary::irFile (driveRoot, name).getFullPathName() == shown)
-            return;
+            return false;
 
+    return true;
+}
+
+void MainComponent::showCurrentIrIfShownOneWent()
+{
     // The file on show is no longer in the library (emptied): the panel shows
     // what the drive now holds for the current preset, as the rows do.
-    showPresetIr (currentPreset, presetValue (currentPreset, slotIndex).value_or (-1), TRANS ("Preset"));
+    if (shownIrLeftTheLibrary())
+        showPresetIr (currentPreset, presetValue (currentPreset, slotIndex).value_or (-1), TRANS ("Preset"));
 }
 
 void MainComponent::presetChanged()
 {
     sidePanel.refreshTables();
     sidePanel.refreshIrCombo();
-    wavInfo.clear();
+
+    // Only the deleted IR leaves the panel: another IR on show stays there.
+    if (shownIrLeftTheLibrary())
+        wavInfo.clear();
+
     PedalSession::getInstance()->setParameter (PedalParam::PresetSelect, currentPreset);
 }
 
@@ -403,6 +421,15 @@ bool MainComponent::readPedalFiles (const juce::String& presetsPath, const juce:
 SafeFileWriter::Outcome MainComponent::writeParaFile (const juce::String& path)
 {
     return PedalPresetFiles::writeParaFile (path, deviceType, presetTable, currentPreset, editBuffer, valuesPerPreset);
+}
+
+SafeFileWriter::Outcome MainComponent::writePresetsToDrive()
+{
+    // The drive's record of the current preset comes from the edit buffer: the
+    // table takes it too, so that it holds what the drive holds and no later
+    // write (a save into another preset, say) puts back what this one replaced.
+    PedalPresetFiles::storeEditBuffer (presetTable, currentPreset, valuesPerPreset, editBuffer);
+    return writeParaFile (drivePath (PedalPresetFiles::paraFileName));
 }
 
 bool MainComponent::readCurrentPreset (const juce::String& path)
@@ -443,7 +470,7 @@ bool MainComponent::importAllPresets (const juce::String& path, WaitCursor* curs
     // and the pedal take the imported presets only once the drive holds them.
     PedalPresetFiles::loadEditBuffer (presetTable, currentPreset, valuesPerPreset, editBuffer);
 
-    const auto written = writeParaFile (drivePath (PedalPresetFiles::paraFileName));
+    const auto written = writePresetsToDrive();
     const auto showFailure = [&]
     {
         hideCursor();

@@ -54,6 +54,27 @@ namespace
                                TRANS ("OK"));
     }
 
+    // The renamed slot's IR under its new name. A file that another slot names
+    // too stays for that slot, and the renamed slot takes a copy of it: a
+    // rename never takes an IR from a slot that was not renamed.
+    SafeFileWriter::Outcome placeRenamedFile (const juce::String& driveRoot, const juce::String& oldName,
+                                              const juce::String& newName, bool shared)
+    {
+        if (shared)
+            return IrLibrary::duplicateIrFile (driveRoot, oldName, newName);
+
+        const auto moved = IrLibrary::renameIrFile (driveRoot, oldName, newName);
+        return moved.wasOk() ? SafeFileWriter::Outcome::written() : SafeFileWriter::Outcome::notWritten (moved.getErrorMessage());
+    }
+
+    void takeBackRenamedFile (const juce::String& driveRoot, const juce::String& oldName, const juce::String& newName, bool shared)
+    {
+        if (shared)
+            IrLibrary::deleteIrFile (driveRoot, newName);
+        else
+            IrLibrary::renameIrFile (driveRoot, newName, oldName);
+    }
+
     template <typename Worker, typename... Args>
     void launch (Args&&... args)
     {
@@ -73,8 +94,8 @@ namespace
         if (chosen.isEmpty() || ! editor.isSameConnection (generation))
             return;
 
-        // Checked before any file is touched, "[EMPTY]" slots counted as taken.
-        if (! IrLibrary::importFits (irNames().getNumIrs(), chosen.size()))
+        // Checked before any file is touched: the files fill the "[EMPTY]" slots first.
+        if (! IrLibrary::importFits (irNames().getIrNames(), chosen.size()))
         {
             juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::InfoIcon, TRANS ("Err"),
                                                TRANS ("Import up to 60 IR files"), "OK");
@@ -306,10 +327,13 @@ void MainComponent::renameIr (const juce::String& newName, int slot)
     if (! holdsIr (oldName))
         return;
 
-    // The file moves first: a slot never names a file that is not there.
-    if (const auto moved = IrLibrary::renameIrFile (driveRoot, oldName, newName); moved.failed())
+    // The file is placed first: a slot never names a file that is not there.
+    const auto shared = names.indexOfNameOnDrive (oldName, slot) >= 0;
+    const auto placed = placeRenamedFile (driveRoot, oldName, newName, shared);
+
+    if (! placed.tookEffect())
     {
-        showFailure (notRenamedKey, oldName, moved.getErrorMessage());
+        showFailure (notRenamedKey, oldName, placed.getErrorMessage());
         return;
     }
 
@@ -321,7 +345,7 @@ void MainComponent::renameIr (const juce::String& newName, int slot)
     {
         // The drive's list still names the old file: so do the slot and the file.
         names.replaceIrName (slot, oldName);
-        IrLibrary::renameIrFile (driveRoot, newName, oldName);
+        takeBackRenamedFile (driveRoot, oldName, newName, shared);
         AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, IrLibrary::describeFileListFailure (written), TRANS ("OK"));
         return;
     }
@@ -332,20 +356,22 @@ void MainComponent::renameIr (const juce::String& newName, int slot)
     sidePanel.refreshIrCombo();
 
     // The panel showing the renamed IR follows it to its new name: the file it
-    // read is no longer there under the old one.
+    // read is no longer there under the old one (a copy leaves it there).
     if (const auto oldPath = IrLibrary::irFile (driveRoot, oldName).getFullPathName();
-        oldPath.isNotEmpty() && wavInfo.getFilePath() == oldPath)
+        ! shared && oldPath.isNotEmpty() && wavInfo.getFilePath() == oldPath)
         wavInfo.showMovedFile (IrLibrary::irFile (driveRoot, newName).getFullPathName());
 
-    // The list names the new file, though the drive has not confirmed it: kept, and said.
-    if (written.failed())
-        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, IrLibrary::describeFileListFailure (written), TRANS ("OK"));
+    // The list names the new file, though the drive has not confirmed it or the copy: kept, and said.
+    if (const auto unconfirmed = IrLibrary::describeUnconfirmed (newName, placed, written); unconfirmed.isNotEmpty())
+        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, unconfirmed, TRANS ("OK"));
 }
 
 void MainComponent::irReplacedCallback (void* context, juce::String, int slot)
 {
     auto& editor = *static_cast<MainComponent*> (context);
-    editor.showPresetIr (editor.currentPreset, slot, TRANS (irTag));
+
+    // Shown as a click on the slot's row shows it: numbered by the slot, not by the current preset.
+    editor.showPresetIr (slot, slot, irTag);
     editor.sidePanel.refreshTables();
     editor.sidePanel.refreshIrCombo();
 }

@@ -166,15 +166,12 @@ void MainComponent::savePreset (int preset)
 
     WaitCursor cursor;
     const auto tableBefore = presetTable;
-    auto& values = presetTable[(size_t) preset].values;
-    values.resize ((size_t) juce::jmax ((int) values.size(), valuesPerPreset));
-
-    for (int i = 0; i < valuesPerPreset; ++i)
-        values[(size_t) i] = (float) editBuffer[(size_t) i];
+    PedalPresetFiles::storeEditBuffer (presetTable, preset, valuesPerPreset, editBuffer);
 
     // The table holds what the drive holds: a presets file that did not get
-    // there leaves the table as it was.
-    const auto presetsWritten = writeParaFile (drivePath (PedalPresetFiles::paraFileName));
+    // there leaves the table as it was. Saved into another preset, the current
+    // one's record takes the edits as well, and so does its row.
+    const auto presetsWritten = writePresetsToDrive();
 
     if (! presetsWritten.tookEffect())
     {
@@ -342,7 +339,7 @@ bool MainComponent::applyNewCurrentPreset (const PresetTable& tableBefore, const
     // and the pedal take the new preset only once the drive holds it.
     PedalPresetFiles::loadEditBuffer (presetTable, currentPreset, valuesPerPreset, editBuffer);
 
-    const auto written = writeParaFile (drivePath (PedalPresetFiles::paraFileName));
+    const auto written = writePresetsToDrive();
 
     if (! written.tookEffect())
     {

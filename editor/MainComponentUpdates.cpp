@@ -55,35 +55,45 @@ void MainComponent::openFirmwareUpdate()
         showFirmwareUpdateDialog();
 }
 
+MainComponent::PedalVersionCheck::PedalVersionCheck (MainComponent& e, int g)
+    : editor (e),
+      generation (g),
+      // The app record that carries this program's firmware window is the one
+      // of the program's own version (not the pedal's firmware version).
+      work (e.deviceType, AppInfo::programVersion, &MainComponent::updateCheckCallback, this)
+{
+}
+
 void MainComponent::checkForUpdates()
 {
-    // The app record that carries this program's firmware window is the one of
-    // the program's own version (not the pedal's firmware version).
-    auto check = std::make_unique<CJsonWork> (deviceType, AppInfo::programVersion,
-                                              &MainComponent::updateCheckCallback, this);
+    auto check = std::make_unique<PedalVersionCheck> (*this, connectionGeneration);
 
     // A check still running goes on beside the new one and tells its own
     // result: nothing waits for a slow server. Ended ones are let go; the rest
     // end with the editor, which cancels them.
     earlierChecks.erase (std::remove_if (earlierChecks.begin(), earlierChecks.end(),
-                                         [] (const auto& c) { return ! c->isThreadRunning(); }),
+                                         [] (const auto& c) { return ! c->work.isThreadRunning(); }),
                          earlierChecks.end());
 
-    if (versionCheck != nullptr && versionCheck->isThreadRunning())
+    if (versionCheck != nullptr && versionCheck->work.isThreadRunning())
         earlierChecks.push_back (std::move (versionCheck));
 
     versionCheck = std::move (check);
-    versionCheck->startThread();
+    versionCheck->work.startThread();
 }
 
 void MainComponent::updateCheckCallback (FirmwareInfo newestFirmware, SoftwareInfo newestApp,
                                          SoftwareInfo currentApp, bool ok, void* context)
 {
+    const auto& check = *static_cast<const PedalVersionCheck*> (context);
+
     // On the request thread: the boxes are the message thread's.
-    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<MainComponent> (static_cast<MainComponent*> (context)),
-                                      newestFirmware, newestApp, currentApp, ok]
+    juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<MainComponent> (&check.editor),
+                                      generation = check.generation, newestFirmware, newestApp, currentApp, ok]
     {
-        if (editor != nullptr)
+        // The answer compares the pedal's firmware with the newest of its
+        // model: for a pedal that has gone since, it would judge the wrong one.
+        if (editor != nullptr && editor->isSameConnection (generation))
             editor->handleUpdateCheck (newestFirmware, newestApp, currentApp, ok);
     });
 }

@@ -210,12 +210,12 @@ bool AppUtility::convertWavFile (const juce::File& source, juce::MemoryBlock& wa
     return written;
 }
 
-juce::Result AppUtility::writePedalIrWav (const juce::MemoryBlock& wav, const juce::File& destination)
+SafeFileWriter::Outcome AppUtility::writePedalIrWav (const juce::MemoryBlock& wav, const juce::File& destination)
 {
     const auto pedalFile = PedalIrWav::fromWav (wav);
 
     if (! pedalFile)
-        return juce::Result::fail ("The converted IR has no samples");
+        return SafeFileWriter::Outcome::notWritten ("The converted IR has no samples");
 
     return SafeFileWriter::replaceWithData (destination, *pedalFile);
 }

@@ -56,8 +56,8 @@ void FileResetControl::run()
 
     for (int i = 0; i < sources.size(); ++i)
     {
-        // The pedal has gone: its drive is no longer there to restore.
-        if (wasCancelled())
+        // The pedal has gone (its drive is no longer there to restore), or the program quits.
+        if (shouldStop())
         {
             summary.noteStopped();
             break;
@@ -68,6 +68,9 @@ void FileResetControl::run()
 
         reportItemDone (i, sources.size());
     }
+
+    if (isEndingWithEditor())
+        return;
 
     // Modal: the editor reads the drive again only once the user has closed it.
     if (summary.isClean())

@@ -24,6 +24,10 @@ void IrDelSingleFileThread::run()
     // The bar keeps moving to the end.
     beginWork (preparingKey, workingKey);
 
+    // The pedal went during the opening pause, or the program quits: nothing is done.
+    if (endsBeforeItem())
+        return;
+
     auto& names = *IrNameList::getInstance();
     const auto name = names.getIrName (slot);
 
@@ -43,12 +47,16 @@ void IrDelSingleFileThread::run()
     names.replaceIrName (slot, IrNameList::emptySlot);
     IrLibrary::refreshPresetIrNames (names, presetTable, presetCount);
 
+    // The pedal went as its file was deleted: no list is written onto whatever drive is there now.
+    if (endsBeforeWrite())
+        return;
+
     // Written whatever happens next: the file has gone, so the list must not name it.
     const auto written = names.writeFileList (driveRoot, deviceType);
 
     // The frame goes with the message thread held, so that it never crosses the
     // watcher closing the session.
-    const auto result = callUnderMessageLock ([&]
+    const auto result = callForPedal ([&]
     {
         if (written.wasOk())
             PedalSession::getInstance()->notifyIrFilesChanged (names.getNumIrs());
@@ -57,8 +65,15 @@ void IrDelSingleFileThread::run()
             doneCallback (context);
     });
 
-    if (result == CallResult::lockFailed)
+    if (result == CallResult::lockFailed || isEndingWithEditor())
         return;
+
+    // The pedal went before it was told.
+    if (result == CallResult::skipped)
+    {
+        showStoppedBox();
+        return;
+    }
 
     if (written.wasOk())
         showClosingBox (juce::MessageBoxIconType::InfoIcon, finishedKey);

@@ -29,8 +29,8 @@ void IrDelThread::run()
     // The count is read anew before every pass.
     for (int i = 0; i < nameList->getNumIrs(); ++i)
     {
-        // The pedal has gone: its drive is no longer there to work on.
-        if (wasCancelled())
+        // The pedal has gone (its drive is no longer there to work on), or the program quits.
+        if (shouldStop())
             break;
 
         const auto name = nameList->getIrName (i);
@@ -54,6 +54,9 @@ void IrDelThread::run()
         if (callBack (doneCallback, context) == CallResult::lockFailed)
             return;
     }
+
+    if (isEndingWithEditor())
+        return;
 
     summary.addAll (callbackFailures());
 

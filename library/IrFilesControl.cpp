@@ -46,12 +46,15 @@ void IrFilesControl::run()
 
     for (int i = 0; i < n; ++i)
     {
-        // The pedal has gone: its drive is no longer there to work on.
-        if (wasCancelled())
+        // The pedal has gone (its drive is no longer there to work on), or the program quits.
+        if (shouldStop())
             break;
 
         IrLibrary::Failure failure;
         const auto outcome = isImport ? importFile (files[i], failure) : exportFile (files[i], failure);
+
+        if (outcome == Outcome::stopped)
+            break;
 
         if (outcome == Outcome::skipped)
             continue;
@@ -64,9 +67,17 @@ void IrFilesControl::run()
             continue;
         }
 
-        if (isImport && callBack (doneCallback, context) == CallResult::lockFailed)
+        // Kept, and said, as a "FileList" the drive did not confirm is: the
+        // editor lists the file, but does not tell the pedal about it.
+        if (outcome == Outcome::unconfirmed)
+            summary.addAll ({ IrLibrary::describeWriteFailure (failure.file, failure.reasonKey) });
+
+        if (isImport && callBack (doneCallback, context, outcome == Outcome::converted) == CallResult::lockFailed)
             return;
     }
+
+    if (isEndingWithEditor())
+        return;
 
     summary.addAll (callbackFailures());
 
@@ -99,19 +110,33 @@ IrFilesControl::Outcome IrFilesControl::importFile (const juce::String& chosen, 
 
     // A slot whose name is the same file on the drive, in whatever case, is
     // this name's slot: overwritten only when the user agrees, and it keeps
-    // its place and its own spelling.
+    // its place and its own spelling. So is a file of that name that no slot
+    // names (the user's own, left by a factory reset, say), which then takes
+    // a slot under the drive's spelling.
     auto& names = *IrNameList::getInstance();
     const auto existing = names.indexOfNameOnDrive (irName);
     const auto isNew = existing < 0;
+    const auto unlisted = isNew ? IrLibrary::nameOnDrive (targetFolder, irName) : juce::String();
 
-    if (! isNew && ! confirmOverwrite (irName))
+    if (! isNew || unlisted.isNotEmpty())
     {
-        failure.reasonKey = IrLibrary::Reason::notOverwritten;
-        return Outcome::failed;
+        const auto overwrite = confirmOverwrite (irName);
+
+        // Answered after the pedal went: the drive there now may be another pedal's.
+        if (wasCancelled())
+            return Outcome::stopped;
+
+        if (! overwrite)
+        {
+            failure.reasonKey = IrLibrary::Reason::notOverwritten;
+            return Outcome::failed;
+        }
     }
 
+    const auto fileName = ! isNew ? names.getIrName (existing) : unlisted.isNotEmpty() ? unlisted : irName;
+
     // Checked now, not when the job began: the pedal may have gone meanwhile.
-    const auto destination = IrLibrary::irFile (targetFolder, isNew ? irName : names.getIrName (existing));
+    const auto destination = IrLibrary::irFile (targetFolder, fileName);
 
     if (destination == juce::File())
     {
@@ -119,14 +144,16 @@ IrFilesControl::Outcome IrFilesControl::importFile (const juce::String& chosen, 
         return Outcome::failed;
     }
 
-    if (! convertInto (source, destination, failure))
+    const auto written = convertInto (source, destination, failure);
+
+    if (! written.tookEffect())
         return Outcome::failed;
 
     // Only now that the file is there may "FileList" name it.
     if (isNew)
-        names.addIrName (irName);
+        names.addIrName (fileName);
 
-    return Outcome::converted;
+    return outcomeOf (written, destination, failure);
 }
 
 IrFilesControl::Outcome IrFilesControl::exportFile (const juce::String& source, IrLibrary::Failure& failure)
@@ -163,10 +190,22 @@ IrFilesControl::Outcome IrFilesControl::exportFile (const juce::String& source, 
         return Outcome::failed;
     }
 
-    return convertInto (source, destination, failure) ? Outcome::converted : Outcome::failed;
+    const auto written = convertInto (source, destination, failure);
+    return written.tookEffect() ? outcomeOf (written, destination, failure) : Outcome::failed;
 }
 
-bool IrFilesControl::convertInto (const juce::String& source, const juce::File& destination, IrLibrary::Failure& failure)
+IrFilesControl::Outcome IrFilesControl::outcomeOf (const SafeFileWriter::Outcome& written, const juce::File& destination,
+                                                   IrLibrary::Failure& failure)
+{
+    if (written.wasOk())
+        return Outcome::converted;
+
+    failure = { destination.getFileName(), written.getErrorMessage() };
+    return Outcome::unconfirmed;
+}
+
+SafeFileWriter::Outcome IrFilesControl::convertInto (const juce::String& source, const juce::File& destination,
+                                                     IrLibrary::Failure& failure)
 {
     auto& utility = *AppUtility::getInstance();
     juce::MemoryBlock wav;
@@ -175,14 +214,14 @@ bool IrFilesControl::convertInto (const juce::String& source, const juce::File& 
         || ! utility.convertWavFile (juce::File (source), wav, 1, PedalIrWav::bitsPerSample, PedalIrWav::sampleRate))
     {
         failure.reasonKey = IrLibrary::Reason::notConvertible;
-        return false;
+        return SafeFileWriter::Outcome::notWritten (failure.reasonKey);
     }
 
-    if (utility.writePedalIrWav (wav, destination).failed())
-    {
+    // A file that has taken its name without the drive confirming it is there all the same.
+    const auto written = utility.writePedalIrWav (wav, destination);
+
+    if (! written.tookEffect())
         failure.reasonKey = IrLibrary::Reason::notWritten;
-        return false;
-    }
 
-    return true;
+    return written;
 }

@@ -16,9 +16,10 @@
 // chosen folder; "[EMPTY]" slots are passed over.
 //
 // At the end one box names the files that were not imported (or exported) and
-// why, a "FileList" the editor could not write (once), and a job cut short by
-// the pedal's removal (see JobSummary); "IR Operation Complete" when every file
-// went through.
+// why, the files the drive did not confirm (kept, and on import listed, but the
+// pedal is not told about them), a "FileList" the editor could not write (once),
+// and a job cut short by the pedal's removal (see JobSummary); "IR Operation
+// Complete" when every file went through.
 class IrFilesControl : public ProgressWorker
 {
 public:
@@ -51,12 +52,23 @@ private:
     // while this thread waits.
     static bool confirmOverwrite (const juce::String& irName);
 
-    enum class Outcome { converted, skipped, failed };
+    enum class Outcome
+    {
+        converted,
+        unconfirmed, // converted, but the drive did not confirm the file
+        skipped,
+        failed,
+        stopped // answered after the pedal went: nothing written
+    };
 
+    // `failure` says why a file failed: for an unconfirmed one, the file on the drive and what the drive said.
     Outcome importFile (const juce::String& chosen, IrLibrary::Failure& failure);
     Outcome exportFile (const juce::String& source, IrLibrary::Failure& failure);
-    // Converts `source` into the pedal file `destination`; false with the reason set.
-    static bool convertInto (const juce::String& source, const juce::File& destination, IrLibrary::Failure& failure);
+    // Converts `source` into the pedal file `destination`; the reason set when it was not written.
+    static SafeFileWriter::Outcome convertInto (const juce::String& source, const juce::File& destination,
+                                                IrLibrary::Failure& failure);
+    // A written file's outcome: converted, or unconfirmed with `failure` saying so.
+    static Outcome outcomeOf (const SafeFileWriter::Outcome& written, const juce::File& destination, IrLibrary::Failure& failure);
 
     const juce::StringArray files;
     const juce::String targetFolder;

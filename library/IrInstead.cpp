@@ -1,7 +1,5 @@
 #include "IrInstead.h"
 
-#include "JobSummary.h"
-
 #include <AsyncMessageBox.h>
 #include <PedalDrive.h>
 #include <SafeFileWriter.h>
@@ -37,14 +35,14 @@ void IrInstead::run()
 {
     beginWork (preparingKey, workingKey);
 
-    // The copies are not interrupted by a request to stop: each one is short,
-    // and a file the pedal reads is never left half written anyway.
+    // A copy is never interrupted (each one is short, and a file the pedal
+    // reads is never left half written anyway): a stop comes between two.
     juce::StringArray failed;
 
     for (int i = 0; i < pairs.size(); ++i)
     {
-        // The pedal has gone: its drive is no longer there to copy to.
-        if (wasCancelled())
+        // The pedal has gone (its drive is no longer there to copy to), or the program quits.
+        if (shouldStop())
             break;
 
         if (! copyIr (pairs.getReference (i)))
@@ -53,9 +51,12 @@ void IrInstead::run()
         reportItemDone (i, pairs.size());
     }
 
+    if (isEndingWithEditor())
+        return;
+
     if (wasCancelled())
     {
-        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, TRANS (JobSummary::stoppedKey), TRANS ("OK"));
+        showStoppedBox();
         return;
     }
 

@@ -84,9 +84,17 @@ namespace IrLibrary
         return cleanName (name, random);
     }
 
-    bool importFits (int slotsInList, int chosenFiles)
+    bool importFits (const juce::StringArray& slotNames, int chosenFiles)
     {
-        return chosenFiles >= 0 && slotsInList + chosenFiles <= maxSlots;
+        int freeSlots = 0;
+
+        for (const auto& name : slotNames)
+            if (IrNameList::isFreeSlot (name))
+                ++freeSlots;
+
+        // A list written elsewhere may be longer than the pedal's slots: it does not grow further.
+        const auto slotsToAppend = juce::jmax (0, maxSlots - slotNames.size());
+        return chosenFiles >= 0 && chosenFiles <= freeSlots + slotsToAppend;
     }
 
     juce::String numberedName (const juce::String& name, int k)
@@ -95,20 +103,27 @@ namespace IrLibrary
         return stem + juce::String (k);
     }
 
-    juce::String unusedName (const juce::String& name, const juce::StringArray& names, juce::Random& random)
+    juce::String unusedName (const juce::String& name, const juce::StringArray& names, juce::Random& random,
+                             const juce::String& driveRoot)
     {
-        if (DriveName::indexIn (names, name) < 0)
+        // Two slots of one name would share one file, and a file that no slot
+        // names is the user's own: neither is written over.
+        const auto isFree = [&] (const juce::String& candidate)
+        {
+            return DriveName::indexIn (names, candidate) < 0 && nameOnDrive (driveRoot, candidate).isEmpty();
+        };
+
+        if (isFree (name))
             return name;
 
-        // Two slots of one name would share one file: a number that is taken
-        // already gives way to the next free one.
+        // A number that is taken already gives way to the next free one.
         const auto first = drawNumber (random);
 
         for (int i = 0; i <= numberRange; ++i)
         {
             const auto candidate = numberedName (name, (first + i) % (numberRange + 1));
 
-            if (DriveName::indexIn (names, candidate) < 0)
+            if (isFree (candidate))
                 return candidate;
         }
 
@@ -151,6 +166,31 @@ namespace IrLibrary
         return PedalDrive::file (driveRoot, name + wavExtension);
     }
 
+    juce::String nameOnDrive (const juce::String& driveRoot, const juce::String& name)
+    {
+        const auto file = irFile (driveRoot, name);
+
+        if (file == juce::File())
+            return {};
+
+        // The folder's entries say how the drive spells the file, also where
+        // the folder is read with case (a drive mounted so, or a plain folder).
+        const auto fileName = name + wavExtension;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (file.getParentDirectory(), false, "*",
+                                                                juce::File::findFilesAndDirectories,
+                                                                juce::File::FollowSymlinks::no))
+        {
+            const auto entryName = entry.getFile().getFileName();
+
+            if (DriveName::sameFile (entryName, fileName))
+                return entryName.dropLastCharacters (fileName.length() - name.length());
+        }
+
+        // No entry is spelled so, yet the drive may find a file by that name.
+        return file.exists() ? name : juce::String();
+    }
+
     void refreshPresetIrNames (IrNameList& names, const PresetTable& presets, int presetCount)
     {
         const auto count = juce::jmin (presetCount, (int) presets.size());
@@ -177,34 +217,67 @@ namespace IrLibrary
         return juce::Result::fail (Reason::notDeleted);
     }
 
+    namespace
+    {
+        // The bytes of the IR file of a slot name, read as every drive file is:
+        // a link, a pipe or an oversized file is refused, never followed or waited for.
+        juce::Result readIrFile (const juce::String& driveRoot, const juce::String& name, juce::MemoryBlock& data)
+        {
+            if (! PedalDrive::isUsableRoot (driveRoot))
+                return juce::Result::fail (Reason::noDrive);
+
+            const auto source = irFile (driveRoot, name);
+
+            if (source == juce::File())
+                return juce::Result::fail (Reason::notFound);
+
+            // A list written elsewhere may name a file the drive cannot hold.
+            if (refusalOfName (name).isNotEmpty())
+                return juce::Result::fail (Reason::nameNotHeld);
+
+            if (! source.existsAsFile())
+                return juce::Result::fail (Reason::notFound);
+
+            auto read = SafeFileReader::readWhole (source, maxIrFileBytes);
+
+            if (! read.wasOk())
+                return juce::Result::fail (Reason::notRead);
+
+            data = std::move (read.data);
+            return juce::Result::ok();
+        }
+    }
+
     juce::Result copyIrFile (const juce::String& driveRoot, const juce::String& name, const juce::File& destination)
     {
-        if (! PedalDrive::isUsableRoot (driveRoot))
-            return juce::Result::fail (Reason::noDrive);
+        juce::MemoryBlock data;
 
-        const auto source = irFile (driveRoot, name);
+        if (const auto read = readIrFile (driveRoot, name, data); read.failed())
+            return read;
 
-        if (source == juce::File())
-            return juce::Result::fail (Reason::notFound);
-
-        // A list written elsewhere may name a file the drive cannot hold.
-        if (refusalOfName (name).isNotEmpty())
-            return juce::Result::fail (Reason::nameNotHeld);
-
-        if (! source.existsAsFile())
-            return juce::Result::fail (Reason::notFound);
-
-        // Read as every drive file is: a link, a pipe or an oversized file is
-        // refused, never followed or waited for.
-        const auto read = SafeFileReader::readWhole (source, maxIrFileBytes);
-
-        if (! read.wasOk())
-            return juce::Result::fail (Reason::notRead);
-
-        if (SafeFileWriter::replaceWithData (destination, read.data).failed())
+        if (SafeFileWriter::replaceWithData (destination, data).failed())
             return juce::Result::fail (Reason::notWritten);
 
         return juce::Result::ok();
+    }
+
+    SafeFileWriter::Outcome duplicateIrFile (const juce::String& driveRoot, const juce::String& oldName, const juce::String& newName)
+    {
+        juce::MemoryBlock data;
+
+        if (const auto read = readIrFile (driveRoot, oldName, data); read.failed())
+            return SafeFileWriter::Outcome::notWritten (read.getErrorMessage());
+
+        const auto to = irFile (driveRoot, newName);
+
+        if (to == juce::File() || refusalOfName (newName).isNotEmpty())
+            return SafeFileWriter::Outcome::notWritten (Reason::notRenamed);
+
+        if (DriveName::sameFile (oldName, newName) || nameOnDrive (driveRoot, newName).isNotEmpty())
+            return SafeFileWriter::Outcome::notWritten (Reason::nameOnDrive);
+
+        const auto written = SafeFileWriter::replaceWithData (to, data);
+        return written.tookEffect() ? written : SafeFileWriter::Outcome::notWritten (Reason::notWritten);
     }
 
     juce::Result renameIrFile (const juce::String& driveRoot, const juce::String& oldName, const juce::String& newName)
@@ -229,7 +302,7 @@ namespace IrLibrary
         if (DriveName::sameFile (oldName, newName))
             return changeCase (from, to) ? juce::Result::ok() : juce::Result::fail (Reason::notRenamed);
 
-        if (to.exists())
+        if (nameOnDrive (driveRoot, newName).isNotEmpty())
             return juce::Result::fail (Reason::nameOnDrive);
 
         return renameEntry (from, to) ? juce::Result::ok() : juce::Result::fail (Reason::notRenamed);
@@ -246,7 +319,26 @@ namespace IrLibrary
     }
 }
 
+juce::String IrLibrary::describeWriteFailure (const juce::String& fileName, const juce::String& why)
+{
+    return TRANS ("Failed") + ": " + fileName + "\n" + why;
+}
+
 juce::String IrLibrary::describeFileListFailure (const juce::Result& written)
 {
-    return TRANS ("Failed") + ": " + FileList::fileName + "\n" + written.getErrorMessage();
+    return describeWriteFailure (FileList::fileName, written.getErrorMessage());
+}
+
+juce::String IrLibrary::describeUnconfirmed (const juce::String& irName, const SafeFileWriter::Outcome& irWritten,
+                                             const SafeFileWriter::Outcome& listWritten)
+{
+    juce::StringArray paragraphs;
+
+    if (irWritten.failed())
+        paragraphs.add (describeWriteFailure (irName + wavExtension, irWritten.getErrorMessage()));
+
+    if (listWritten.failed())
+        paragraphs.add (describeFileListFailure (listWritten));
+
+    return paragraphs.joinIntoString ("\n\n");
 }

@@ -4,6 +4,7 @@
 
 #include <DriveName.h>
 #include <PresetTable.h>
+#include <SafeFileWriter.h>
 
 #include <juce_core/juce_core.h>
 
@@ -36,19 +37,23 @@ namespace IrLibrary
     juce::String cleanName (const juce::String& name, juce::Random& random);
     juce::String cleanName (const juce::String& name);
 
-    // An import of `chosenFiles` files into a list of `slotsInList` entries
-    // ("[EMPTY]" ones included) stays within the pedal's slots.
-    bool importFits (int slotsInList, int chosenFiles);
+    // An import of `chosenFiles` new IRs into the library of these slot names
+    // finds a slot for every one, as the import gives them: a free slot
+    // ("[EMPTY]") first, then one appended while the list is shorter than the
+    // pedal's 60 slots.
+    bool importFits (const juce::StringArray& slotNames, int chosenFiles);
 
     // The name with the number k appended: a name of the full 17 characters
     // keeps its first 13 before the number.
     juce::String numberedName (const juce::String& name, int k);
 
     // A replacement's name when `name` is already in `names` (as the drive
-    // compares names: in any case): the name with a random number from 0 to 99
+    // compares names: in any case), or is a file the drive below `driveRoot`
+    // holds though no slot names it: the name with a random number from 0 to 99
     // appended, the next free one when that is taken too; `name` itself when it
-    // is not in the list; empty when nothing is free.
-    juce::String unusedName (const juce::String& name, const juce::StringArray& names, juce::Random& random);
+    // is free; empty when nothing is free. Without a drive root only the list counts.
+    juce::String unusedName (const juce::String& name, const juce::StringArray& names, juce::Random& random,
+                             const juce::String& driveRoot = {});
 
     // A name the user may give to an IR in the rename dialog: not empty, at most
     // 17 characters, every character one the pedal takes, and a plain file name
@@ -71,6 +76,15 @@ namespace IrLibrary
     // the root is not a usable drive root now or the name would lead outside it.
     juce::File irFile (const juce::String& driveRoot, const juce::String& name);
 
+    // The drive's own answer to whether it holds the IR file of `name`, in
+    // whatever case: the name as the drive spells that file (without ".wav"),
+    // or `name` itself for a file the drive finds only by that name (a short
+    // alias on FAT32, such as "CLEANC~1"); empty when there is no such file.
+    // Every name the program is about to give a file is asked here first, since
+    // files no slot names (left by a factory reset, or by other programs) are
+    // the user's too.
+    juce::String nameOnDrive (const juce::String& driveRoot, const juce::String& name);
+
     // Every preset's IR name from the slot its record stores (value 10); a
     // preset without that value keeps the name it has.
     void refreshPresetIrNames (IrNameList& names, const PresetTable& presets, int presetCount);
@@ -87,6 +101,14 @@ namespace IrLibrary
     // of case alone goes through a temporary name, since on the drive the two
     // names are one file.
     juce::Result renameIrFile (const juce::String& driveRoot, const juce::String& oldName, const juce::String& newName);
+
+    // Gives a slot name a file of its own with the bytes of another's, which
+    // stays as it is (another slot still names it). A file the new name already
+    // leads to, the original included, is never replaced: the copy is refused.
+    // Safely written (see SafeFileWriter): a copy that has taken its name
+    // without the drive confirming it is told apart from one that is not there.
+    SafeFileWriter::Outcome duplicateIrFile (const juce::String& driveRoot, const juce::String& oldName,
+                                             const juce::String& newName);
 
     //==========================================================================
     // Why a file was not handled; the texts are keys of the language table.
@@ -120,6 +142,15 @@ namespace IrLibrary
     // then one line "file: reason" per failure.
     juce::String describeFailures (const juce::String& headingKey, const juce::Array<Failure>& failures);
 
+    // The message for a file of the drive that was not written, or that the
+    // drive did not confirm: the translated "Failed", the file's name and why.
+    juce::String describeWriteFailure (const juce::String& fileName, const juce::String& why);
+
     // The message for a "FileList" that did not reach the drive.
     juce::String describeFileListFailure (const juce::Result& written);
+
+    // What the drive did not confirm of an IR file given the name `irName` and
+    // of the "FileList" naming it, one paragraph each; empty when it confirmed both.
+    juce::String describeUnconfirmed (const juce::String& irName, const SafeFileWriter::Outcome& irWritten,
+                                      const SafeFileWriter::Outcome& listWritten);
 }

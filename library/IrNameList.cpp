@@ -15,11 +15,6 @@
 namespace
 {
     std::atomic<IrNameList*> instance { nullptr };
-
-    bool isFreeSlot (const juce::String& name)
-    {
-        return name.isEmpty() || name == IrNameList::emptySlot;
-    }
 }
 
 IrNameList* IrNameList::getInstance()

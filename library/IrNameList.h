@@ -23,6 +23,8 @@ class IrNameList
 public:
     // The one marker of an unused slot.
     static constexpr const char* emptySlot = "[EMPTY]";
+    // A slot a new name may take: "[EMPTY]", or an empty entry.
+    static bool isFreeSlot (const juce::String& name) { return name.isEmpty() || name == emptySlot; }
 
     // (factory file name, where the file was found: its path below the drive
     // root with "/" between folders, its bare name for a file in the root).

@@ -22,15 +22,16 @@ IrReplace::IrReplace (IrReplacedCallback callback, void* callbackContext, const 
 {
 }
 
-juce::Result IrReplace::putNewIr (juce::String& newName)
+SafeFileWriter::Outcome IrReplace::putNewIr (juce::String& newName)
 {
+    using Outcome = SafeFileWriter::Outcome;
     auto& names = *IrNameList::getInstance();
 
     if (! juce::isPositiveAndBelow (slot, names.getNumIrs()))
-        return juce::Result::fail (IrLibrary::Reason::noSlot);
+        return Outcome::notWritten (IrLibrary::Reason::noSlot);
 
     if (! juce::File::isAbsolutePath (sourcePath))
-        return juce::Result::fail (IrLibrary::Reason::notConvertible);
+        return Outcome::notWritten (IrLibrary::Reason::notConvertible);
 
     const juce::File source (sourcePath);
     juce::Random random (juce::Time::currentTimeMillis());
@@ -39,41 +40,56 @@ juce::Result IrReplace::putNewIr (juce::String& newName)
 
     // What the sanitiser lets through may still be a name the drive cannot hold.
     if (const auto refusal = IrLibrary::refusalOfName (cleaned); refusal.isNotEmpty())
-        return juce::Result::fail (refusal);
+        return Outcome::notWritten (refusal);
 
     // A name that is any slot's file on the drive, in whatever case (the slot
-    // replaced included), gets a number: the old file is deleted below.
-    newName = IrLibrary::unusedName (cleaned, names.getIrNames(), random);
+    // replaced included), gets a number: the old file is deleted below. So does
+    // a file on the drive that no slot names: it is the user's own.
+    newName = IrLibrary::unusedName (cleaned, names.getIrNames(), random, driveRoot);
 
     if (newName.isEmpty())
-        return juce::Result::fail (IrLibrary::Reason::noFreeName);
+        return Outcome::notWritten (IrLibrary::Reason::noFreeName);
 
     // Checked now, not when the job began: the pedal may have gone meanwhile.
     const auto destination = IrLibrary::irFile (driveRoot, newName);
 
     if (destination == juce::File())
-        return juce::Result::fail (IrLibrary::Reason::noDrive);
+        return Outcome::notWritten (IrLibrary::Reason::noDrive);
 
     auto& utility = *AppUtility::getInstance();
     juce::MemoryBlock wav;
 
     if (! utility.convertWavFile (source, wav, 1, PedalIrWav::bitsPerSample, PedalIrWav::sampleRate))
-        return juce::Result::fail (IrLibrary::Reason::notConvertible);
+        return Outcome::notWritten (IrLibrary::Reason::notConvertible);
 
-    // The new name is no slot's file, so no IR of the library is touched by this write.
-    if (utility.writePedalIrWav (wav, destination).failed())
-        return juce::Result::fail (IrLibrary::Reason::notWritten);
+    // Converted while the pedal went: the drive there now may be another pedal's.
+    if (wasCancelled())
+        return Outcome::notWritten (IrLibrary::Reason::noDrive);
 
-    return juce::Result::ok();
+    // The new name is no file on the drive, so nothing there is touched by this
+    // write. A file that has taken its name without the drive confirming it is
+    // there all the same.
+    const auto written = utility.writePedalIrWav (wav, destination);
+    return written.tookEffect() ? written : Outcome::notWritten (IrLibrary::Reason::notWritten);
 }
 
 void IrReplace::run()
 {
     beginWork (preparingKey, workingKey);
 
+    // The pedal went during the opening pause, or the program quits: nothing is done.
+    if (endsBeforeItem())
+        return;
+
     auto& names = *IrNameList::getInstance();
     juce::String newName;
-    auto outcome = putNewIr (newName);
+    const auto irWritten = putNewIr (newName);
+
+    // The pedal went before a write: nothing more is written onto whatever drive is there now.
+    if (endsBeforeWrite())
+        return;
+
+    auto outcome = irWritten.tookEffect() ? juce::Result::ok() : juce::Result::fail (irWritten.getErrorMessage());
     // The list that names the new IR has taken its name, though the drive may not have confirmed it.
     auto listWritten = SafeFileWriter::Outcome::written();
 
@@ -112,7 +128,7 @@ void IrReplace::run()
 
     // The frame goes with the message thread held, so that it never crosses the
     // watcher closing the session.
-    const auto result = callUnderMessageLock ([this, &names, confirmed = listWritten.wasOk()]
+    const auto result = callForPedal ([this, &names, confirmed = listWritten.wasOk() && irWritten.wasOk()]
     {
         if (confirmed)
             PedalSession::getInstance()->notifyIrFilesChanged (names.getNumIrs());
@@ -121,15 +137,22 @@ void IrReplace::run()
             doneCallback (context, sourcePath, slot);
     });
 
-    if (result == CallResult::lockFailed)
+    if (result == CallResult::lockFailed || isEndingWithEditor())
         return;
+
+    // The pedal went before it was told.
+    if (result == CallResult::skipped)
+    {
+        showStoppedBox();
+        return;
+    }
 
     reportProgress (1.0);
 
     // The slot keeps the new IR that the list names; the box says what the drive did not confirm.
-    if (listWritten.failed())
+    if (const auto unconfirmed = IrLibrary::describeUnconfirmed (newName, irWritten, listWritten); unconfirmed.isNotEmpty())
     {
-        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, IrLibrary::describeFileListFailure (listWritten), TRANS ("OK"));
+        AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, unconfirmed, TRANS ("OK"));
         return;
     }
 

@@ -4,6 +4,7 @@
 
 #include <DeviceType.h>
 #include <PresetTable.h>
+#include <SafeFileWriter.h>
 
 // Told once a replacement is done: (context, the source path as the creator
 // gave it, the slot).
@@ -16,7 +17,8 @@ using IrReplacedCallback = void (*) (void* context, juce::String sourcePath, int
 // beside it and then renamed), then the slot takes the new name and "FileList"
 // is rewritten, and only then the old file is deleted. A conversion or a write
 // that fails leaves the old IR, its name and "FileList" as they were, and is
-// reported instead of "IR Replace Complete".
+// reported instead of "IR Replace Complete". A new file or a "FileList" the
+// drive did not confirm is kept, and said, and the pedal is not told.
 class IrReplace : public ProgressWorker
 {
 public:
@@ -34,8 +36,9 @@ public:
     void run() override;
 
 private:
-    // The new name of the slot, with its file written; the reason of a failure otherwise.
-    juce::Result putNewIr (juce::String& newName);
+    // The new name of the slot, with its file written (confirmed by the drive
+    // or not); not written, with the reason, otherwise.
+    SafeFileWriter::Outcome putNewIr (juce::String& newName);
 
     const IrReplacedCallback doneCallback;
     void* const context;

@@ -253,4 +253,19 @@ namespace PedalPresetFiles
 
         return true;
     }
+
+    bool storeEditBuffer (PresetTable& table, int preset, int valuesPerPreset, const EditBuffer& editBuffer)
+    {
+        if (valuesPerPreset < 0 || valuesPerPreset > editBufferSize
+            || ! juce::isPositiveAndBelow (preset, (int) table.size()))
+            return false;
+
+        auto& values = table[(size_t) preset].values;
+        values.resize (juce::jmax (values.size(), (size_t) valuesPerPreset));
+
+        for (int i = 0; i < valuesPerPreset; ++i)
+            values[(size_t) i] = (float) editBuffer[(size_t) i];
+
+        return true;
+    }
 }

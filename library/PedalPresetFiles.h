@@ -113,4 +113,9 @@ namespace PedalPresetFiles
     // truncated toward zero (NaN gives 0, huge values are held at the integer
     // range's ends). False, leaving it unchanged, for a preset the table does not hold.
     bool loadEditBuffer (const PresetTable& table, int preset, int valuesPerPreset, EditBuffer& editBuffer);
+
+    // The preset's first valuesPerPreset values from the edit buffer, as floats
+    // of its whole numbers. False, leaving the table unchanged, for a preset the
+    // table does not hold.
+    bool storeEditBuffer (PresetTable& table, int preset, int valuesPerPreset, const EditBuffer& editBuffer);
 }

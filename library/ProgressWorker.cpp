@@ -1,8 +1,11 @@
 #include "ProgressWorker.h"
 
+#include "JobSummary.h"
+
 #include <AsyncMessageBox.h>
 
 #include <atomic>
+#include <utility>
 
 namespace
 {
@@ -20,6 +23,8 @@ namespace
 
     // The worker whose callback runs on this thread now, if any.
     thread_local ProgressWorker* callingWorker = nullptr;
+    // What that worker says of the files its callback is about.
+    thread_local bool callingWorkerConfirmed = true;
 
     constexpr bool hasProgressBar = true;
     constexpr bool hasCancelButton = false;
@@ -77,9 +82,14 @@ void ProgressWorker::stopWorkers (const std::function<bool (const ProgressWorker
         const auto left = (int) juce::jmax<juce::int64> (0, (juce::int64) deadline - juce::Time::getMillisecondCounter());
 
         if (worker->waitForThreadToExit (left))
+        {
+            worker->makeOwedCallback();
             delete worker;
+        }
         else
+        {
             worker->abandon();
+        }
     }
 }
 
@@ -122,6 +132,16 @@ void ProgressWorker::timerCallback()
     threadComplete (abandoned);
 }
 
+void ProgressWorker::makeOwedCallback()
+{
+    // The thread has ended: the call runs here as it would have with the
+    // message thread held. Not for a pedal that has gone.
+    if (owedCallback == nullptr || wasCancelled())
+        return;
+
+    callAsCallingWorker (std::exchange (owedCallback, nullptr), owedContext, owedFilesConfirmed);
+}
+
 void ProgressWorker::stopWorkersCallingInto (const void* context)
 {
     stopWorkers ([context] (const ProgressWorker& worker) { return worker.callsBackInto (context); });
@@ -143,6 +163,16 @@ void ProgressWorker::cancelWorkersCallingInto (const void* context)
     }
 }
 
+bool ProgressWorker::isEndingWithEditor() const
+{
+    if (threadShouldExit())
+        return true;
+
+    // Asked from the worker's thread while the message thread may be ending its loop.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager != nullptr && messageManager->hasStopMessageBeenSent();
+}
+
 bool ProgressWorker::reportToCallingWorker (const juce::String& message)
 {
     if (callingWorker == nullptr)
@@ -150,6 +180,11 @@ bool ProgressWorker::reportToCallingWorker (const juce::String& message)
 
     callingWorker->reportedByCallbacks.addIfNotAlreadyThere (message);
     return true;
+}
+
+bool ProgressWorker::callingWorkerFilesConfirmed()
+{
+    return callingWorker == nullptr || callingWorkerConfirmed;
 }
 
 juce::StringArray ProgressWorker::callbackFailures() const
@@ -236,11 +271,11 @@ ProgressWorker::CallResult ProgressWorker::callUnderMessageLock (const std::func
     return CallResult::called;
 }
 
-ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback, void* context)
+ProgressWorker::CallResult ProgressWorker::callForPedal (const std::function<void()>& call)
 {
     auto cancelledMeanwhile = false;
 
-    const auto result = callUnderMessageLock ([this, callback, context, &cancelledMeanwhile]
+    const auto result = callUnderMessageLock ([this, &call, &cancelledMeanwhile]
     {
         // Tested under the lock: the removal that cancels the worker runs on
         // the message thread, so it is either seen here or comes after the call.
@@ -250,15 +285,66 @@ ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback
             return;
         }
 
-        if (callback == nullptr)
-            return;
-
-        callingWorker = this;
-        callback (context);
-        callingWorker = nullptr;
+        call();
     });
 
     return cancelledMeanwhile ? CallResult::skipped : result;
+}
+
+void ProgressWorker::callAsCallingWorker (ThreadDoneCallback callback, void* context, bool filesConfirmed)
+{
+    if (callback == nullptr)
+        return;
+
+    callingWorker = this;
+    callingWorkerConfirmed = filesConfirmed;
+    callback (context);
+    callingWorker = nullptr;
+    callingWorkerConfirmed = true;
+}
+
+ProgressWorker::CallResult ProgressWorker::callBack (ThreadDoneCallback callback, void* context, bool filesConfirmed)
+{
+    const auto result = callForPedal ([this, callback, context, filesConfirmed]
+    {
+        callAsCallingWorker (callback, context, filesConfirmed);
+    });
+
+    // Told to stop as it was about to call back (its editor is going): the
+    // drive has changed all the same, and stopWorkers makes the call once the
+    // thread has ended.
+    if (result != CallResult::called && ! wasCancelled())
+    {
+        owedCallback = callback;
+        owedContext = context;
+        owedFilesConfirmed = filesConfirmed;
+    }
+
+    return result;
+}
+
+bool ProgressWorker::endsBeforeItem()
+{
+    return endsWhen (shouldStop());
+}
+
+bool ProgressWorker::endsBeforeWrite()
+{
+    return endsWhen (wasCancelled());
+}
+
+bool ProgressWorker::endsWhen (bool stopping)
+{
+    // Only a removal is said: an editor that is going has nobody to read it.
+    if (stopping && ! isEndingWithEditor())
+        showStoppedBox();
+
+    return stopping;
+}
+
+void ProgressWorker::showStoppedBox()
+{
+    AsyncMessageBox::show (juce::MessageBoxIconType::WarningIcon, TRANS (JobSummary::stoppedKey), TRANS ("OK"));
 }
 
 void ProgressWorker::showClosingBox (juce::MessageBoxIconType icon, const juce::String& messageKey)

@@ -52,6 +52,9 @@ public:
     // Stops every live worker that `which` chooses: each is told to stop, and
     // each whose thread has ended within `timeoutMs` (all of them together) is
     // freed, window and all; one still running then is abandoned (see above).
+    // A worker that ended without calling back for its last item (it was told
+    // to stop just then) makes that callback here first, on the message thread,
+    // so that what it did on the drive reaches the drive's list.
     // Message thread only.
     static void stopWorkers (const std::function<bool (const ProgressWorker&)>& which, int timeoutMs = stopTimeoutMs);
     static void stopWorkersCallingInto (const void* context);
@@ -60,17 +63,32 @@ public:
     bool isAbandoned() const noexcept { return abandoned; }
 
     // The pedal whose drive the workers calling back into `context` work on has
-    // gone: each is asked to end after the item at hand and to call back no
-    // more, and says in its closing box that it stopped. Nothing waits here, so
-    // the editor can go on to its start screen at once. Message thread only.
+    // gone: each is asked to end after the item at hand (writing nothing after
+    // a pause or a question the removal came in) and to call back no more, and
+    // says in its closing box that it stopped. Nothing waits here, so the
+    // editor can go on to its start screen at once. Message thread only.
     static void cancelWorkersCallingInto (const void* context);
     bool wasCancelled() const noexcept { return cancelled.load(); }
+
+    // The editor that started the job is going: the program has been asked to
+    // quit (its window's close button), or the worker has been told to stop.
+    // The job ends after the item at hand, whose last callback stopWorkers then
+    // makes, and shows no box: nobody is there to read it.
+    bool isEndingWithEditor() const;
+    // The job is to end after the item at hand: its pedal has gone, or its editor is going.
+    bool shouldStop() const { return wasCancelled() || isEndingWithEditor(); }
 
     // Said by a callback from inside it, on the worker's thread: what it could
     // not do (a "FileList" that did not reach the drive), for the worker's
     // closing box, which names each such message once. False when no worker is
     // calling back on this thread: the caller then reports it itself.
     static bool reportToCallingWorker (const juce::String& message);
+
+    // Asked by a callback from inside it, on the worker's thread: false when
+    // the worker calls back about a file that has taken its place on the drive
+    // without the drive confirming it. The pedal is not told about such a file,
+    // as it is not told about a "FileList" the drive did not confirm.
+    static bool callingWorkerFilesConfirmed();
 
     // Workers created and not yet freed.
     static int liveCount();
@@ -99,9 +117,24 @@ protected:
 
     // Runs `call` on this thread while holding the message-manager lock.
     CallResult callUnderMessageLock (const std::function<void()>& call);
-    // The same for a ThreadDoneCallback; a null one is not called, but the lock
-    // is taken all the same. A cancelled worker calls back no more (skipped).
-    CallResult callBack (ThreadDoneCallback callback, void* context);
+    // The same, unless the pedal has gone (skipped): the call is for its pedal
+    // (it may send frames), and the test is made under the lock, so that a
+    // removal is either seen or comes after the call.
+    CallResult callForPedal (const std::function<void()>& call);
+    // callForPedal for a ThreadDoneCallback; a null one is not called, but the
+    // lock is taken all the same. `filesConfirmed` is what the callback learns
+    // from callingWorkerFilesConfirmed.
+    CallResult callBack (ThreadDoneCallback callback, void* context, bool filesConfirmed = true);
+
+    // Before the next item of a job: true when the job must end here (its pedal
+    // has gone or its editor is going). Before a write inside an item: true
+    // when its pedal has gone; the editor going lets the item finish, so that
+    // the drive's list names what the drive holds. A job cut short by the
+    // removal says so in its one box.
+    bool endsBeforeItem();
+    bool endsBeforeWrite();
+    // The one box of a job cut short by the pedal's removal.
+    static void showStoppedBox();
 
     // What the callbacks reported through reportToCallingWorker, each message once.
     juce::StringArray callbackFailures() const;
@@ -123,10 +156,19 @@ private:
     // a thread still running without its window is told to stop and awaited.
     void timerCallback() override;
     void abandon();
+    bool endsWhen (bool stopping);
+    // The callback skipped for the last item, made on the message thread once the thread has ended.
+    void makeOwedCallback();
+    // Calls back with this worker as the one callbacks report to.
+    void callAsCallingWorker (ThreadDoneCallback callback, void* context, bool filesConfirmed);
 
     void* const owner;
     bool abandoned = false;
     std::atomic<bool> cancelled { false };
+    // Written by the worker's thread, read once it has ended.
+    ThreadDoneCallback owedCallback = nullptr;
+    void* owedContext = nullptr;
+    bool owedFilesConfirmed = true;
     juce::StringArray reportedByCallbacks; // written under the message-manager lock, read by the worker
     juce::CriticalSection statusLock;
     juce::String statusText;

@@ -2,6 +2,7 @@
 
 #include "DeviceType.h"
 #include "PresetTable.h"
+#include "SafeFileWriter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -94,8 +95,10 @@ public:
     // not a WAV file the program can decode safely.
     bool convertWavFile (const juce::File& source, juce::MemoryBlock& wav,
                          int numChannels, int bitsPerSample, double sampleRate);
-    // Writes the pedal IR file for the samples of the WAV file in `wav`.
-    juce::Result writePedalIrWav (const juce::MemoryBlock& wav, const juce::File& destination);
+    // Writes the pedal IR file for the samples of the WAV file in `wav`, safely
+    // (see SafeFileWriter): a file that has taken its place on the drive without
+    // the drive confirming it is told apart from one that was not written.
+    SafeFileWriter::Outcome writePedalIrWav (const juce::MemoryBlock& wav, const juce::File& destination);
 
     //==========================================================================
     // Sends preset `index` of `table` to the pedal, value by value (defined by the pedal library).

@@ -39,12 +39,28 @@ namespace
     }
 
     std::atomic<int> folderSyncFailure { 0 };
+    std::atomic<int> folderSyncFailuresLeft { -1 }; // -1: no end to them
+
+    // The error a test makes this folder sync fail with; 0 for none.
+    int failureForTesting()
+    {
+        const auto error = folderSyncFailure.load();
+
+        if (error == 0)
+            return 0;
+
+        for (auto left = folderSyncFailuresLeft.load(); left != 0;)
+            if (left < 0 || folderSyncFailuresLeft.compare_exchange_weak (left, left - 1))
+                return error;
+
+        return 0;
+    }
 
     // Makes the rename itself durable. Some file systems cannot sync a folder
     // and say so with EINVAL; their renames are as durable as they get.
     int syncFolder (const juce::File& folder)
     {
-        if (const auto error = folderSyncFailure.load(); error != 0)
+        if (const auto error = failureForTesting(); error != 0)
             return error;
 
         const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -139,8 +155,9 @@ namespace SafeFileWriter
         return replaceWithData (target, data.getData(), data.getSize());
     }
 
-    void failFolderSyncForTesting (int error)
+    void failFolderSyncForTesting (int error, int times)
     {
+        folderSyncFailuresLeft = times;
         folderSyncFailure = error;
     }
 }

@@ -46,6 +46,7 @@ namespace SafeFileWriter
     Outcome replaceWithData (const juce::File& target, const juce::MemoryBlock& data);
 
     // Tests make every sync of a folder fail with `error` from now on (0: the
-    // real sync again), as a drive that stops answering does.
-    void failFolderSyncForTesting (int error);
+    // real sync again), as a drive that stops answering does; with `times`
+    // not negative, only the next `times` syncs fail.
+    void failFolderSyncForTesting (int error, int times = -1);
 }

@@ -1,8 +1,6 @@
 #include "BoundedRequest.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <thread>
 
 namespace
 {
@@ -36,47 +34,6 @@ namespace
 }
 
 //==============================================================================
-// Ends the request when the overall time-out has passed; it blocks only in its
-// own thread, and its destruction wakes that thread at once.
-class BoundedRequest::Watchdog
-{
-public:
-    Watchdog (BoundedRequest& r, int timeoutMs) : request (r)
-    {
-        if (timeoutMs > 0)
-            thread = std::thread ([this, timeoutMs] { watch (timeoutMs); });
-    }
-
-    ~Watchdog()
-    {
-        {
-            const std::lock_guard<std::mutex> guard (mutex);
-            done = true;
-        }
-
-        wake.notify_all();
-
-        if (thread.joinable())
-            thread.join();
-    }
-
-private:
-    void watch (int timeoutMs)
-    {
-        std::unique_lock<std::mutex> guard (mutex);
-
-        if (! wake.wait_for (guard, std::chrono::milliseconds (timeoutMs), [this] { return done; }))
-            request.stop (Outcome::timedOut);
-    }
-
-    BoundedRequest& request;
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool done = false;
-    std::thread thread;
-};
-
-//==============================================================================
 BoundedRequest::BoundedRequest (AddressRule r, Limits l) : rule (std::move (r)), limits (l)
 {
 }
@@ -95,9 +52,15 @@ void BoundedRequest::stop (Outcome reason)
     if (stopReason == Outcome::complete)
         stopReason = reason;
 
-    // Ends a blocking connect or read of the fetching thread.
+    // Wakes the fetching thread at once; the connection ends on its own.
     if (current != nullptr)
-        current->cancel();
+        current->abandon();
+}
+
+void BoundedRequest::stopAfter (DetachedConnection::Wait wait)
+{
+    if (wait == DetachedConnection::Wait::timedOut)
+        stop (Outcome::timedOut);
 }
 
 bool BoundedRequest::isStopped() const
@@ -112,27 +75,37 @@ BoundedRequest::Result BoundedRequest::stopped (juce::int64 bytesRead) const
     return { stopReason, 0, bytesRead };
 }
 
-bool BoundedRequest::attach (juce::WebInputStream* stream)
+bool BoundedRequest::attach (const std::shared_ptr<DetachedConnection>& connection)
 {
     const std::lock_guard<std::mutex> guard (lock);
 
     if (stopReason != Outcome::complete)
         return false;
 
-    current = stream;
+    current = connection;
     return true;
 }
 
 void BoundedRequest::detach()
 {
     const std::lock_guard<std::mutex> guard (lock);
+
+    // Whatever it is still doing, nobody reads it any more.
+    if (current != nullptr)
+        current->abandon();
+
     current = nullptr;
 }
 
 //==============================================================================
 BoundedRequest::Result BoundedRequest::fetch (const juce::String& firstUrl, juce::OutputStream& out, const Progress& progress)
 {
-    const Watchdog watchdog (*this, limits.overallTimeoutMs);
+    // The overall time-out counts from here, name lookups included.
+    Deadline deadline;
+
+    if (limits.overallTimeoutMs > 0)
+        deadline = DetachedConnection::Clock::now() + std::chrono::milliseconds (limits.overallTimeoutMs);
+
     auto url = firstUrl;
 
     for (int hop = 0;; ++hop)
@@ -141,7 +114,7 @@ BoundedRequest::Result BoundedRequest::fetch (const juce::String& firstUrl, juce
             return {};
 
         juce::String redirectTarget;
-        const auto result = fetchOne (url, out, progress, redirectTarget);
+        const auto result = fetchOne (url, out, progress, deadline, redirectTarget);
 
         if (redirectTarget.isEmpty())
             return result;
@@ -153,61 +126,66 @@ BoundedRequest::Result BoundedRequest::fetch (const juce::String& firstUrl, juce
     }
 }
 
-BoundedRequest::Result BoundedRequest::fetchOne (const juce::String& url, juce::OutputStream& out,
-                                                 const Progress& progress, juce::String& redirectTarget)
+BoundedRequest::Result BoundedRequest::fetchOne (const juce::String& url, juce::OutputStream& out, const Progress& progress,
+                                                 const Deadline& deadline, juce::String& redirectTarget)
 {
-    // Without parsing: a query keeps its slashes as written.
-    juce::WebInputStream stream (juce::URL::createWithoutParsing (url), false);
-    stream.withConnectionTimeout (limits.connectionTimeoutMs).withNumRedirectsToFollow (0);
+    const auto connection = DetachedConnection::open (url, limits.connectionTimeoutMs, limits.maxBytes);
 
-    if (! attach (&stream))
+    if (connection == nullptr)
+        return {};
+
+    if (! attach (connection))
+    {
+        connection->abandon();
         return stopped (0);
+    }
 
-    const auto connected = stream.connect (nullptr);
-    const auto status = connected ? stream.getStatusCode() : 0;
+    DetachedConnection::Head head;
+    stopAfter (connection->waitForHead (deadline, head));
     Result result;
 
     if (isStopped())
         result = stopped (0);
-    else if (status <= 0)
+    else if (head.status <= 0)
         result = {};
-    else if (isRedirect (status))
-        redirectTarget = stream.getResponseHeaders()["Location"].trim();
+    else if (isRedirect (head.status))
+        redirectTarget = head.headers["Location"].trim();
     else
-        result = readBody (stream, status, out, progress);
+        result = readBody (*connection, head, out, progress, deadline);
 
     // A redirect without a target leaves `result` as it is: leading nowhere.
     detach();
     return result;
 }
 
-BoundedRequest::Result BoundedRequest::readBody (juce::WebInputStream& stream, int status, juce::OutputStream& out,
-                                                 const Progress& progress)
+BoundedRequest::Result BoundedRequest::readBody (DetachedConnection& connection, const DetachedConnection::Head& head,
+                                                 juce::OutputStream& out, const Progress& progress, const Deadline& deadline)
 {
-    const auto total = stream.getTotalLength();
+    const auto status = head.status;
+    const auto total = head.totalLength;
 
     if (total > limits.maxBytes)
         return { Outcome::tooLarge, status, 0 };
 
-    juce::HeapBlock<char> buffer (chunkBytes);
     juce::int64 read = 0;
 
-    while (! stream.isExhausted())
+    for (;;)
     {
+        juce::MemoryBlock chunk;
+        stopAfter (connection.waitForBody (deadline, chunk));
+
         if (isStopped())
             return stopped (read);
 
-        // One byte past the bound is enough to know the body is too large.
-        const auto wanted = (int) juce::jmin<juce::int64> (chunkBytes, limits.maxBytes - read + 1);
-        const auto got = stream.read (buffer.get(), wanted);
-
-        if (got <= 0)
+        if (chunk.isEmpty())
             break;
+
+        const auto got = (juce::int64) chunk.getSize();
 
         if (read + got > limits.maxBytes)
             return { Outcome::tooLarge, status, read };
 
-        if (! out.write (buffer.get(), (size_t) got))
+        if (! out.write (chunk.getData(), chunk.getSize()))
             return { Outcome::cutOff, status, read };
 
         read += got;
@@ -216,10 +194,7 @@ BoundedRequest::Result BoundedRequest::readBody (juce::WebInputStream& stream, i
             progress (read, total);
     }
 
-    if (isStopped())
-        return stopped (read);
-
-    if (stream.isError() || (total >= 0 && read != total))
+    if (connection.endedInError() || (total >= 0 && read != total))
         return { Outcome::cutOff, status, read };
 
     return { Outcome::complete, status, read };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DetachedConnection.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -10,6 +12,11 @@
 // its target passes the same rule as the first address, and only so many
 // times; an overall time-out ends a reply that trickles; and another thread
 // can end it at any point (`cancel`), also while it connects or waits for data.
+//
+// Neither the time-out nor a cancel waits for the network library: each
+// address is fetched by a `DetachedConnection`, which the request walks away
+// from when it ends early (a stalled name lookup holds the library, not the
+// program).
 //
 // The framework's own redirect handling is switched off: it would follow any
 // "Location", to any host and scheme, before the program could look at it.
@@ -54,24 +61,27 @@ public:
     // From any thread: a running or later fetch ends at once with `cancelled`.
     void cancel();
 
-    static constexpr int chunkBytes = 8192;
+    static constexpr int chunkBytes = DetachedConnection::chunkBytes;
 
 private:
-    class Watchdog;
+    using Deadline = DetachedConnection::Deadline;
 
     Result fetchOne (const juce::String& url, juce::OutputStream& out, const Progress& progress,
-                     juce::String& redirectTarget);
-    Result readBody (juce::WebInputStream& stream, int status, juce::OutputStream& out, const Progress& progress);
-    bool attach (juce::WebInputStream* stream);
+                     const Deadline& deadline, juce::String& redirectTarget);
+    Result readBody (DetachedConnection& connection, const DetachedConnection::Head& head, juce::OutputStream& out,
+                     const Progress& progress, const Deadline& deadline);
+    bool attach (const std::shared_ptr<DetachedConnection>& connection);
     void detach();
     void stop (Outcome reason);
+    // After a wait that did not end in news: the request stops for its time-out, if not already stopped.
+    void stopAfter (DetachedConnection::Wait wait);
     Result stopped (juce::int64 bytesRead) const;
     bool isStopped() const;
 
     AddressRule rule;
     Limits limits;
     mutable std::mutex lock;
-    juce::WebInputStream* current = nullptr;
+    std::shared_ptr<DetachedConnection> current;
     Outcome stopReason = Outcome::complete; // complete: not stopped
 
     JUCE_DECLARE_NON_COPYABLE (BoundedRequest)

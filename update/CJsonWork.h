@@ -19,7 +19,8 @@
 // The reply is read within bounds (maxReplyBytes, the overall time-out, checked
 // redirects); a reply beyond them is a failed check. Telling the thread to exit
 // (stopThread, destruction) ends a running request at once, and a check ended
-// that way calls no callback: nobody waits on a stuck server.
+// that way calls no callback: nobody waits on a stuck server, nor on a name
+// server that does not answer.
 class CJsonWork : public juce::Thread,
                   private juce::Thread::Listener
 {

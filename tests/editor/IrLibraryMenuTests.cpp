@@ -105,12 +105,12 @@ TEST_F (CrowdedLibrary, AnImportPastSixtySlotsIsRefusedBeforeAnyFileIsTouched)
 {
     juce::Array<juce::File> files;
 
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 5; ++i)
         files.add (WavFixtures::write (userFile ("New " + juce::String (i) + ".wav"), 48000, 16, { WavFixtures::impulse (100, i, 0.5f) }));
 
     const auto before = TestFiles::contentsOf (drive().folder());
 
-    // 58 entries and 3 files: refused, although the two empty slots would take two of them.
+    // 56 IRs and 5 files: two go into the empty slots, and two more slots make 60; one file has none.
     ASSERT_TRUE (run (ControlIds::importIrFiles, {
         pickFiles ("the import chooser", userFolder, files),
         answer ("the refusal", "Import up to 60 IR files", "OK"),
@@ -120,8 +120,8 @@ TEST_F (CrowdedLibrary, AnImportPastSixtySlotsIsRefusedBeforeAnyFileIsTouched)
     EXPECT_EQ (TestFiles::contentsOf (drive().folder()), before);
     EXPECT_TRUE (noticesFollowTheList ({}));
 
-    // Two files make 60: taken, into the empty slots.
-    files.remove (2);
+    // Four files make 60: taken, into the empty slots first.
+    files.remove (4);
 
     ASSERT_TRUE (run (ControlIds::importIrFiles, {
         pickFiles ("the import chooser", userFolder, files),
@@ -130,8 +130,132 @@ TEST_F (CrowdedLibrary, AnImportPastSixtySlotsIsRefusedBeforeAnyFileIsTouched)
 
     EXPECT_EQ (slotNames()[10], "New 0");
     EXPECT_EQ (slotNames()[40], "New 1");
-    EXPECT_TRUE (noticesFollowTheList ({ 58, 58 }));
+    EXPECT_EQ (slotNames()[58], "New 2");
+    EXPECT_EQ (slotNames()[59], "New 3");
+    EXPECT_EQ (drive().readFileList(), slotNames());
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE (drive().file ("New " + juce::String (i) + ".wav").existsAsFile()) << i;
+
+    EXPECT_TRUE (noticesFollowTheList ({ 58, 58, 59, 60 }));
 }
+
+namespace
+{
+    // A library of `slots` IRs, `emptySlots` of them (the last ones) "[EMPTY]",
+    // maybe cleared with "Clear All IR Files" first, and an import of `chosen`
+    // files into it.
+    struct RoomCase
+    {
+        const char* what;
+        int slots, emptySlots;
+        bool clearedFirst;
+        int chosen;
+        bool taken;
+    };
+
+    void PrintTo (const RoomCase& c, std::ostream* os) { *os << c.what; }
+
+    const RoomCase roomCases[] = {
+        { "EmptiedSixtyTakesOne",            60, 0, true,  1,  true },
+        { "EmptiedFortyFourTakesFortyThree", 44, 0, true,  43, true },
+        { "EmptiedFortyFourRefusesSixtyOne", 44, 0, true,  61, false },
+        { "EmptyListRefusesSixtyOne",        0,  0, false, 61, false },
+        { "FullWithOneEmptyTakesOne",        60, 1, false, 1,  true },
+        { "FullWithOneEmptyRefusesTwo",      60, 1, false, 2,  false },
+    };
+
+    class ImportRoom : public Fixture, public ::testing::WithParamInterface<RoomCase>
+    {
+    protected:
+        ImportRoom() : Fixture (irModel, [] (sim::SimulatedDrive& d)
+        {
+            // Only the library's own files on the drive.
+            for (const auto& name : irModel.slotNames)
+                d.file (name + ".wav").deleteFile();
+
+            d.writeFileList (startNames());
+
+            for (const auto& name : startNames())
+                if (name != IrNameList::emptySlot)
+                    d.writeIr (name + ".wav", { 1000, -2000, 300 });
+        }) {}
+
+        static juce::StringArray startNames()
+        {
+            const auto& c = GetParam();
+            juce::StringArray names;
+
+            for (int i = 0; i < c.slots; ++i)
+                names.add (i < c.slots - c.emptySlots ? "IR " + juce::String (i) : juce::String (IrNameList::emptySlot));
+
+            return names;
+        }
+
+        int wavFilesOnDrive() { return drive().folder().getNumberOfChildFiles (juce::File::findFiles, "*.wav"); }
+
+        // Numbered so that any order of the chooser's is the order of the numbers.
+        static juce::String newName (int i) { return "New " + juce::String (i).paddedLeft ('0', 2); }
+    };
+}
+
+// "Clear All IR Files" leaves its slots "[EMPTY]", and an import fills them
+// before it makes new ones: refused only when the files could not all find a
+// slot within the pedal's 60.
+TEST_P (ImportRoom, AnImportFillsTheEmptySlotsAndIsRefusedOnlyPastSixty)
+{
+    const auto& c = GetParam();
+
+    if (c.clearedFirst)
+    {
+        ASSERT_TRUE (run (ControlIds::emptyIrFiles, {
+            answer ("the question", "au_sure_empty_all_ir", TRANS ("OK")),
+            Script::answer ("the closing box", "Delete All IR finish", "OK"),
+        }));
+        ASSERT_EQ (wavFilesOnDrive(), 0);
+    }
+
+    const auto libraryBefore = slotNames();
+    const auto usedBefore = wavFilesOnDrive();
+    juce::Array<juce::File> files;
+
+    for (int i = 0; i < c.chosen; ++i)
+        files.add (WavFixtures::write (userFile (newName (i) + ".wav"), 48000, 16, { WavFixtures::impulse (64, i % 8, 0.5f) }));
+
+    const auto driveBefore = TestFiles::contentsOf (drive().folder());
+    pedal().clearRecords();
+
+    ASSERT_TRUE (run (ControlIds::importIrFiles, {
+        pickFiles ("the import chooser", userFolder, files),
+        c.taken ? Script::answer ("the closing box", TRANS ("IR Operation Complete"), "OK")
+                : answer ("the refusal", "Import up to 60 IR files", "OK"),
+    }));
+
+    if (! c.taken)
+    {
+        EXPECT_EQ (slotNames(), libraryBefore);
+        EXPECT_EQ (TestFiles::contentsOf (drive().folder()), driveBefore);
+        EXPECT_TRUE (noticesFollowTheList ({}));
+        return;
+    }
+
+    // Every file has a slot, the empty ones taken first; the list grew only as far as it had to.
+    const auto names = slotNames();
+    EXPECT_EQ (names.size(), juce::jmax (libraryBefore.size(), usedBefore + c.chosen));
+    EXPECT_LE (names.size(), IrLibrary::maxSlots);
+    EXPECT_EQ (wavFilesOnDrive(), usedBefore + c.chosen);
+    EXPECT_TRUE (driveMatchesTheLibrary());
+    EXPECT_EQ (pedal().irFilesNotices().size(), (size_t) c.chosen);
+
+    const auto firstFree = libraryBefore.indexOf (IrNameList::emptySlot);
+    ASSERT_GE (firstFree, 0);
+
+    for (int i = 0; i < c.chosen; ++i)
+        EXPECT_EQ (names[firstFree + i], newName (i));
+}
+
+INSTANTIATE_TEST_SUITE_P (Libraries, ImportRoom, ::testing::ValuesIn (roomCases),
+                          [] (const auto& info) { return std::string (info.param.what); });
 
 TEST_F (IrLibraryMenu, TheWholeLibraryIsExportedIntoTheChosenFolder)
 {

@@ -11,6 +11,8 @@
 #include <RenameDlg.h>
 #include <WavFixtures.h>
 
+#include <tuple>
+
 using namespace IrLibraryEditor;
 using namespace PedalOnDrive;
 
@@ -69,6 +71,78 @@ TEST_F (IrTableRow, DeletingASlotAsksFirstEmptiesItInPlaceAndReselectsThePreset)
         EXPECT_EQ (editor().presetValue (p, MainComponent::slotIndex), p % 3) << "the stored slots stay";
 }
 
+namespace
+{
+    // A library of four IRs and an empty slot; the current preset plays "Cab B".
+    class IrTableRowOfFive : public Fixture
+    {
+    protected:
+        IrTableRowOfFive() : Fixture (irModel, [] (sim::SimulatedDrive& d)
+        {
+            d.writeFileList (libraryOfFive);
+            d.writeIr ("Cab C.wav", { 500, 400, 300, 200 });
+            d.writeIr ("Cab D.wav", { 5, 4, 3, 2, 1 });
+        }) {}
+
+        inline static const juce::StringArray libraryOfFive { "Cab A", "[EMPTY]", "Cab B", "Cab C", "Cab D" };
+    };
+}
+
+// The panel goes blank when the IR it shows is deleted, and only then.
+TEST_F (IrTableRowOfFive, DeletingAnIrBlanksTheInformationPanelOnlyWhenItShowedThatIr)
+{
+    struct Step
+    {
+        int clickedRow; // -1: no click before the delete
+        int deletedSlot;
+        const char* titleBefore;
+        const char* titleAfter; // empty: blank
+    };
+
+    const Step steps[] = {
+        { -1, 0, "Preset 5: Cab B", "Preset 5: Cab B" }, // another IR than the current preset's
+        { -1, 2, "Preset 5: Cab B", "" },                // the current preset's IR
+        { 3,  4, "IR 4: Cab C", "IR 4: Cab C" },         // another IR than the clicked row's
+        { -1, 3, "IR 4: Cab C", "" },                    // the clicked row's IR
+    };
+
+    auto& panel = editor().getWavInfo();
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.titleBefore) + ", slot " + juce::String (step.deletedSlot) + " deleted");
+
+        if (step.clickedRow >= 0)
+        {
+            ASSERT_TRUE (run (ControlIds::irRowClicked, {}, step.clickedRow));
+        }
+
+        ASSERT_EQ (panel.getTitle(), juce::String (step.titleBefore));
+        const auto pathBefore = panel.getFilePath();
+        const auto lengthBefore = panel.getShownLength();
+
+        ASSERT_TRUE (run (ControlIds::deleteItem, {
+            answer ("the question", "au_sure_delete", TRANS ("OK")),
+            answer ("the closing box", "Delete finish", TRANS ("OK")),
+        }, step.deletedSlot));
+
+        ASSERT_EQ (slotNames()[step.deletedSlot], IrNameList::emptySlot);
+        EXPECT_TRUE (driveMatchesTheLibrary());
+        EXPECT_EQ (panel.getTitle(), juce::String (step.titleAfter));
+
+        if (juce::String (step.titleAfter).isEmpty())
+        {
+            EXPECT_EQ (panel.getFilePath(), juce::String());
+            EXPECT_EQ (panel.getShownLength(), 0.0);
+        }
+        else
+        {
+            EXPECT_EQ (panel.getFilePath(), pathBefore);
+            EXPECT_EQ (panel.getShownLength(), lengthBefore);
+        }
+    }
+}
+
 TEST_F (IrTableRow, AReplacementTakesTheFactoryNameOfAFactoryIr)
 {
     const auto factory = FactoryIrCatalogue::getRows()[12].fileName;
@@ -107,6 +181,55 @@ TEST_F (IrTableRow, AReplacementThatCannotBeConvertedKeepsTheOldIr)
     EXPECT_EQ (slotNames(), startNames);
     EXPECT_EQ (TestFiles::contentsOf (drive().folder()), before);
     EXPECT_TRUE (noticesFollowTheList ({}));
+}
+
+// The replaced slot is shown as a click on its row shows it, numbered by the
+// slot, whatever the panel showed before and whichever preset is current.
+TEST_F (IrTableRow, AReplacedSlotIsShownAsAClickOnItsRowShowsIt)
+{
+    struct Case
+    {
+        const char* what;
+        int clickedRow; // -1: the panel shows the current preset's IR, as after start-up
+        int slot;
+        const char* chosen;
+        const char* title;
+    };
+
+    const Case cases[] = {
+        { "the current preset's IR on show", -1, 0, "Warm Cab", "IR 1: Warm Cab" },
+        { "another row on show", 2, 1, "Bright Cab", "IR 2: Bright Cab" },
+        { "the replaced row on show", 2, 2, "Dark Cab", "IR 3: Dark Cab" },
+    };
+
+    auto& panel = editor().getWavInfo();
+    ASSERT_EQ (panel.getTitle(), "Preset 5: Cab B");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        if (c.clickedRow >= 0)
+        {
+            ASSERT_TRUE (run (ControlIds::irRowClicked, {}, c.clickedRow));
+        }
+
+        const auto chosen = WavFixtures::write (userFile (juce::String (c.chosen) + ".wav"), 48000, 16,
+                                                { WavFixtures::impulse (200 + 100 * c.slot, 3, 0.5f) });
+
+        ASSERT_TRUE (run (ControlIds::replaceItem, {
+            answer ("the question", "au_sure_replace", TRANS ("OK")),
+            pickFiles ("the wav chooser", userFolder, { chosen }),
+            Script::answer ("the closing box", TRANS ("IR Replace Complete"), "OK"),
+        }, c.slot));
+
+        const auto shown = std::make_tuple (panel.getTitle(), panel.getFilePath(), panel.getShownLength());
+        EXPECT_EQ (std::get<0> (shown), juce::String (c.title));
+        EXPECT_EQ (std::get<1> (shown), drive().file (juce::String (c.chosen) + ".wav").getFullPathName());
+
+        ASSERT_TRUE (run (ControlIds::irRowClicked, {}, c.slot));
+        EXPECT_EQ (shown, std::make_tuple (panel.getTitle(), panel.getFilePath(), panel.getShownLength()));
+    }
 }
 
 TEST_F (IrTableRow, ExportingASlotCopiesItsFileAsStored)

@@ -10,6 +10,8 @@ public:
     explicit MainComponentTestAccess (MainComponent& e) : editor (e) {}
 
     int initialisationsStarted() const          { return editor.initialisationsStarted; }
+    // The last "Check Update" is still asking the service.
+    bool versionCheckRunning() const            { return editor.versionCheck != nullptr && editor.versionCheck->work.isThreadRunning(); }
 
     void setFirmwareUpdateRunning (bool running) { editor.firmwareUpdateRunning = running; }
     juce::String& firmwareVersion()             { return editor.firmwareVersion; }

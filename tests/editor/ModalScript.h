@@ -84,6 +84,13 @@ public:
                  [buttonText] { MessageBoxes::press (*MessageBoxes::front(), buttonText); } };
     }
 
+    // A worker's progress window is in front showing `key` (its text follows the worker's within 100 ms).
+    static bool progressShows (const char* key)
+    {
+        auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        return window != nullptr && window->getNumButtons() == 0 && MessageBoxes::messageOf (*window) == TRANS (key);
+    }
+
     // A step that waits for a condition, then acts.
     static Step once (std::string what, std::function<bool()> ready, std::function<void()> action = [] {})
     {

@@ -250,8 +250,10 @@ TEST_P (EditingByHand, TheSaveButtonsDialogSavesIntoTheChosenEntry)
         const auto edits = editor().getEditBuffer();
         auto table = editor().getPresetTable();
 
-        for (int i = 0; i < model().values; ++i)
-            table[(size_t) c.target].values[(size_t) i] = (float) edits[(size_t) i];
+        // The chosen preset takes the edits, and so does the current one, whose record is written from them.
+        for (const auto preset : { c.target, currentPreset })
+            for (int i = 0; i < model().values; ++i)
+                table[(size_t) preset].values[(size_t) i] = (float) edits[(size_t) i];
 
         const auto fileList = setup.drive.read (FileList::fileName);
         clearRecordsAfterEchoes (pedal());

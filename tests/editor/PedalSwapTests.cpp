@@ -6,6 +6,10 @@
 #include "InitialisedEditor.h"
 
 #include <ControlIds.h>
+#include <IrDelSingleFileThread.h>
+#include <IrFilesControl.h>
+#include <IrReplace.h>
+#include <JobSummary.h>
 #include <PresetFile.h>
 #include <RenameDlg.h>
 #include <SaveIrDlg.h>
@@ -181,6 +185,138 @@ TEST_P (PedalSwapUnderADialog, IsDismissedAndNothingReachesTheNextPedal)
 }
 
 INSTANTIATE_TEST_SUITE_P (Editor, PedalSwapUnderADialog, ::testing::ValuesIn (openDialogs),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+//==============================================================================
+// A job on the IR library whose pedal is pulled while it runs, and another
+// pedal of the model plugged in whose drive mounts at the same place: the job
+// writes nothing more (also when the user answers its question afterwards),
+// tells the other pedal nothing, and ends with the one box saying it stopped.
+struct JobUnderSwap
+{
+    const char* name;
+    // The user starts the job: the click, and the questions and choosers before it runs.
+    std::function<void (MainComponent&)> start;
+    std::function<std::vector<ModalScript::Step> (const juce::File& userFolder)> startSteps;
+    // While this holds, the pedal is pulled.
+    std::function<bool()> pedalGoesWhen;
+    // The job's question is still open once the other pedal is in: the user answers OK.
+    bool answersOkAfterwards;
+    // The boxes the user sees from the start (translated once the language is loaded).
+    std::function<std::vector<juce::String>()> boxes;
+};
+
+namespace
+{
+    const juce::String userIrName = "Cab A";
+
+    juce::String overwriteQuestion() { return userIrName + " " + TRANS (IrFilesControl::overwriteKey); }
+
+    const JobUnderSwap jobsUnderSwap[] = {
+        { "ImportAskingToOverwrite",
+          [] (MainComponent& e) { MainComponent::actionCallback (ControlIds::importIrFiles, &e); },
+          [] (const juce::File& folder) { return std::vector<Script::Step> {
+              ChooserSteps::pickFiles ("the import chooser", folder, { folder.getChildFile (userIrName + ".wav") }) }; },
+          [] { auto* box = MessageBoxes::front(); return box != nullptr && MessageBoxes::messageOf (*box) == overwriteQuestion(); },
+          true,
+          [] { return std::vector<juce::String> { overwriteQuestion(), TRANS (JobSummary::stoppedKey) }; } },
+        { "DeleteOne",
+          [] (MainComponent& e) { MainComponent::listCallback (ControlIds::deleteItem, 0, &e); },
+          [] (const juce::File&) { return std::vector<Script::Step> {
+              Script::answer ("the question", TRANS ("au_sure_delete"), TRANS ("OK")) }; },
+          [] { return Script::progressShows (IrDelSingleFileThread::preparingKey); },
+          false,
+          [] { return messages ({ "au_sure_delete", JobSummary::stoppedKey }); } },
+        { "Replace",
+          [] (MainComponent& e) { MainComponent::listCallback (ControlIds::replaceItem, 0, &e); },
+          [] (const juce::File& folder) { return std::vector<Script::Step> {
+              Script::answer ("the question", TRANS ("au_sure_replace"), TRANS ("OK")),
+              ChooserSteps::pickFiles ("the chooser", folder, { userWav (folder) }) }; },
+          [] { return Script::progressShows (IrReplace::preparingKey); },
+          false,
+          [] { return messages ({ "au_sure_replace", JobSummary::stoppedKey }); } },
+    };
+}
+
+class PedalSwapDuringAJob : public ::testing::TestWithParam<JobUnderSwap>
+{
+protected:
+    void SetUp() override
+    {
+        userFolder.createDirectory();
+        ASSERT_TRUE (first.initialise());
+
+        // What the user picks: a file whose IR name the library holds, and one it does not.
+        first.drive.file (userIrName + ".wav").copyFileTo (userFolder.getChildFile (userIrName + ".wav"));
+        first.drive.file (userIrName + ".wav").copyFileTo (userWav (userFolder));
+    }
+
+    void TearDown() override { userFolder.deleteRecursively(); }
+
+    // The other pedal's drive where the first one's was: its own library, slot 0 of the same name.
+    void mountOtherDriveInPlace()
+    {
+        first.drive.folder().deleteRecursively();
+        first.drive.folder().createDirectory();
+
+        auto other = irModel;
+        other.slotNames = { userIrName, "Other 1", "Other 2" };
+        fill (first.drive, other, presetsOf (other));
+        first.drive.writeIr (userIrName + ".wav", { -5, 6, -7 });
+        otherDriveBefore = TestFiles::contentsOf (first.drive.folder());
+    }
+
+    InitialisedEditor first { irModel };
+    std::shared_ptr<sim::SimulatedPedal> other;
+    std::map<juce::String, std::vector<std::uint8_t>> otherDriveBefore;
+    juce::File userFolder { juce::File::createTempFile ("kavo-swap-job") };
+    ChooserSteps::FrameworkChooserOnly frameworkChooser;
+};
+
+TEST_P (PedalSwapDuringAJob, WritesNothingMoreAndEndsWithTheOneBox)
+{
+    const auto& job = GetParam();
+    auto& f = first.f;
+
+    auto steps = job.startSteps (userFolder);
+    steps.push_back (Script::once ("the job is under way", job.pedalGoesWhen, [&]
+    {
+        f.unplug (first.pedal);
+        mountOtherDriveInPlace();
+    }));
+    steps.push_back (Script::when<LauncherDlg> ("plug in the other pedal", [&] (auto&) { other = f.plugWith (irModel.productId, first.drive); }));
+    steps.push_back (Script::once ("the other pedal is initialised", [&]
+    {
+        return f.editor->getDeviceType() == DeviceTypes::IrPedal && f.access().initialisationsStarted() == 2
+            && f.editor->isVisible() && ! f.editor->isTimerRunning() && ! f.editor->isStartScreenShowing()
+            && (! job.answersOkAfterwards || job.pedalGoesWhen());
+    }, [&]
+    {
+        if (job.answersOkAfterwards)
+            MessageBoxes::press (*MessageBoxes::front(), TRANS ("OK"));
+    }));
+    steps.push_back (Script::answer ("the one box", TRANS (JobSummary::stoppedKey), "OK"));
+
+    Script script (std::move (steps), 30000);
+    job.start (first.editor());
+
+    EXPECT_TRUE (runMessageLoopUntil ([&]
+    {
+        return script.finished() && ProgressWorker::liveCount() == 0 && juce::Component::getCurrentlyModalComponent() == nullptr;
+    }, 30000)) << "stuck at " << script.pendingStep();
+    runMessageLoopFor (100); // a box opened after the last step would be seen here
+
+    EXPECT_FALSE (script.wasStuck()) << script.pendingStep();
+    ASSERT_NE (other, nullptr);
+    EXPECT_TRUE (TestFiles::contentsOf (first.drive.folder()) == otherDriveBefore) << "the other pedal's drive changed";
+    EXPECT_TRUE (other->irFilesNotices().empty()) << "the other pedal was told its files changed";
+    EXPECT_EQ (script.boxesShown(), job.boxes());
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_EQ (f.programEnds, 0);
+    EXPECT_TRUE (f.holdsPedal (*other, DeviceTypes::IrPedal, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P (Editor, PedalSwapDuringAJob, ::testing::ValuesIn (jobsUnderSwap),
                           [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================

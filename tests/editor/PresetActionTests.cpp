@@ -7,6 +7,8 @@
 #include <HostileFiles.h>
 #include <PresetFile.h>
 
+#include <algorithm>
+
 using namespace PedalOnDrive;
 using namespace EditorActions;
 
@@ -171,6 +173,127 @@ TEST_P (PresetActions, SavingIntoNoPresetStoresAndWritesNothing)
     EXPECT_TRUE (holdsTable (editor(), setup.presets));
     EXPECT_EQ (contentsOf (setup.drive.folder()), drive);
     EXPECT_TRUE (setup.pedal->received().empty());
+}
+
+//==============================================================================
+// The editor and the drive agree after every write of "Para.inf"
+
+namespace
+{
+    // The presets "Para.inf" on the drive holds now.
+    PresetTable presetsOnDrive (const sim::SimulatedDrive& drive, const Model& model)
+    {
+        const auto bytes = drive.read ("Para.inf");
+        return PedalPresetFiles::decodePresets (bytes.data(), bytes.size(), model.presets, model.values).value_or (PresetTable {});
+    }
+
+    int lowFrequencyOf (const PresetTable& presets, int preset)
+    {
+        return (int) presets.at ((size_t) preset).values.at ((size_t) MainComponent::firstBandIndex);
+    }
+}
+
+// The current preset's record is written from the edit buffer: a save into
+// another preset puts the edits there too, and the editor keeps them from then
+// on, shown when the preset is selected again and kept by the next save.
+TEST_P (PresetActions, SavingIntoAnotherPresetKeepsTheCurrentPresetAsTheDriveHoldsIt)
+{
+    const auto save = [this] (int target)
+    {
+        Script script ({ Script::answer ("the end", TRANS ("Preset save finish"), TRANS ("OK")) });
+        saveInto (editor(), target);
+        return finished (script);
+    };
+
+    value (editor(), ControlIds::lowFrequency, 270);
+    ASSERT_TRUE (save (7));
+
+    EXPECT_EQ (lowFrequencyOf (presetsOnDrive (setup.drive, model()), 7), 270);
+    EXPECT_EQ (lowFrequencyOf (presetsOnDrive (setup.drive, model()), currentPreset), 270);
+    EXPECT_TRUE (holdsTable (editor(), presetsOnDrive (setup.drive, model())));
+
+    list (editor(), ControlIds::presetRowClicked, 4);
+    list (editor(), ControlIds::presetRowClicked, currentPreset);
+
+    EXPECT_EQ (editor().getEditBuffer()[MainComponent::firstBandIndex], 270);
+    EXPECT_EQ (editor().getEqBand (0).getFrequency(), 270);
+
+    // Preset 4, unchanged, saved into itself: no record changes.
+    list (editor(), ControlIds::presetRowClicked, 4);
+    const auto before = setup.drive.read ("Para.inf");
+    ASSERT_TRUE (save (4));
+
+    EXPECT_EQ (setup.drive.read ("Para.inf"), before);
+    EXPECT_EQ (lowFrequencyOf (presetsOnDrive (setup.drive, model()), currentPreset), 270);
+    EXPECT_TRUE (holdsTable (editor(), presetsOnDrive (setup.drive, model())));
+    EXPECT_TRUE (nothingLeftShowing());
+}
+
+// Every action that writes "Para.inf", each after unsaved edits: the editor's
+// table then holds what the drive holds, the current preset comes back as the
+// drive holds it, and a later save changes no record but its own.
+TEST_P (PresetActions, AfterEveryWriteOfThePresetsFileTheEditorHoldsWhatTheDriveHolds)
+{
+    const auto factoryFile = juce::String ("bak/") + (model().isAc() ? "AC" : "IR") + "/Para.inf";
+    setup.f.setup->folder().copyFromProgramFolder (factoryFile);
+
+    auto otherPresets = setup.presets;
+    std::reverse (otherPresets.begin(), otherPresets.end());
+    scratch.writeBytes ("all.prst", paraBytes (model(), otherPresets, 0, editsOf (otherPresets, 0, model().values)));
+    scratch.writeBytes ("one.prst", bytesOf (encodePresetFile (model().values, editsOf (setup.presets, 2, model().values).data())));
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
+        std::vector<Script::Step> steps;
+    };
+
+    const std::vector<Case> cases {
+        { "a save into another preset", [this] { saveInto (editor(), 9); },
+          { Script::answer ("the end", TRANS ("Preset save finish"), TRANS ("OK")) } },
+        { "a save into the current preset", [this] { saveInto (editor(), currentPreset); },
+          { Script::answer ("the end", TRANS ("Preset save finish"), TRANS ("OK")) } },
+        { "a preset imported", [this] { action (editor(), ControlIds::importPresetButton); },
+          { chooseFile ("the file", scratch.file ("one.prst")), Script::answer ("the end", TRANS ("Import preset finish"), TRANS ("OK")) } },
+        { "all presets imported", [this] { action (editor(), ControlIds::importAllPresets); },
+          { chooseFile ("the file", scratch.file ("all.prst")), Script::answer ("the end", TRANS ("Import all presets finished"), "OK") } },
+        { "the preset reset", [this] { action (editor(), ControlIds::presetsReset); },
+          { Script::answer ("the end", TRANS ("Presets Reset finish"), "OK") } },
+    };
+
+    constexpr int untouched = 11; // a preset no case writes to
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        editLive();
+
+        Script script (c.steps);
+        c.act();
+        ASSERT_TRUE (finished (script));
+
+        const auto onDrive = presetsOnDrive (setup.drive, model());
+        ASSERT_EQ ((int) onDrive.size(), model().presets);
+        EXPECT_TRUE (holdsTable (editor(), onDrive));
+
+        list (editor(), ControlIds::presetRowClicked, untouched);
+        list (editor(), ControlIds::presetRowClicked, currentPreset);
+        EXPECT_EQ (editor().getEditBuffer(), editsOf (onDrive, currentPreset, model().values));
+
+        // From another preset, saved into itself: the other records stay as they are.
+        list (editor(), ControlIds::presetRowClicked, untouched);
+        Script saving ({ Script::answer ("the end", TRANS ("Preset save finish"), TRANS ("OK")) });
+        saveInto (editor(), untouched);
+        ASSERT_TRUE (finished (saving));
+
+        EXPECT_TRUE (holdsTable (editor(), onDrive));
+        EXPECT_EQ (setup.drive.read ("Para.inf"), paraBytes (model(), onDrive, 0, editsOf (onDrive, 0, model().values)));
+
+        list (editor(), ControlIds::presetRowClicked, currentPreset);
+    }
+
+    EXPECT_TRUE (nothingLeftShowing());
 }
 
 //==============================================================================

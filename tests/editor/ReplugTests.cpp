@@ -13,13 +13,6 @@ using namespace PedalOnDrive;
 namespace
 {
     using Script = ModalScript;
-
-    // The progress window in front shows `key` (its text follows the worker's within 100 ms).
-    bool progressShows (const char* key)
-    {
-        auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
-        return window != nullptr && window->getNumButtons() == 0 && MessageBoxes::messageOf (*window) == TRANS (key);
-    }
 }
 
 TEST (Replug, APedalReplugedWhileItsInitialisationHangsOnTheDriveIsInitialisedAnew)
@@ -34,7 +27,7 @@ TEST (Replug, APedalReplugedWhileItsInitialisationHangsOnTheDriveIsInitialisedAn
     int workersWhenReleased = -1;
 
     Script script ({
-        Script::once ("the first initialisation reads its drive", [] { return progressShows (InitializeThread::statusKey); },
+        Script::once ("the first initialisation reads its drive", [] { return Script::progressShows (InitializeThread::statusKey); },
                       [&] { f.unplug (setup.pedal); }),
         Script::when<LauncherDlg> ("plug the IR pedal in", [&] (auto&) { irPedal = f.plugWith (IrNormal, irDrive); }),
         Script::once ("the new pedal's initialisation started", [&] { return f.access().initialisationsStarted() == 2; },

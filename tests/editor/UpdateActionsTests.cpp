@@ -6,6 +6,7 @@
 #include <ControlIds.h>
 #include <FirmwareTransfer.h>
 #include <SimulatedBootLoader.h>
+#include <StalledLookup.h>
 #include <UpdateDialogFixture.h>
 
 using namespace PedalOnDrive;
@@ -254,7 +255,11 @@ protected:
         f.access().firmwareVersion() = "1.2";
     }
 
-    void TearDown() override { ServiceSettings::reload(); }
+    void TearDown() override
+    {
+        StalledLookup::endAll();
+        ServiceSettings::reload();
+    }
 
     // Runs one check and answers its box with `answer`; the message shown.
     BoxAnswerer::Shown check (const juce::String& answer = "Cancel")
@@ -374,4 +379,146 @@ TEST_F (UpdateCheck, NeitherASecondCheckNorQuittingWaitsForAStuckReply)
     EXPECT_LT (server.answers()[0].sent, whole);
     runMessageLoopFor (50);
     EXPECT_TRUE (boxes.shown.empty());
+}
+
+// A name server that does not answer: the service's host name is looked up for
+// longer than anybody waits, and the network library would wait for the lookup
+// when its request is ended. Neither closing the update dialog nor quitting does.
+TEST_F (UpdateCheck, NeitherClosingTheUpdateDialogNorQuittingWaitsForAStalledLookup)
+{
+    constexpr int lookupMs = 20000;
+    // What "at once" allows for, on a loaded machine under the sanitizers.
+    constexpr double promptMs = 1000;
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    const auto lookupBegunAfter = [] (int before) { return [before] { return StalledLookup::lookupsBegun() > before; }; };
+    writeServices (f.setup->folder(), "https://" + StalledLookup::hostTaking (lookupMs) + ":" + juce::String (server.getPort()));
+
+    // The dialog's "Download" looks the name up; the user closes the dialog.
+    double closedAt = 0;
+    Script script ({
+        Script::when<FirmwareUpdateDlg> ("ask for the newest package", [] (auto& d) { d.getDownloadButton().triggerClick(); }),
+        Script::once ("the name is being looked up", lookupBegunAfter (StalledLookup::lookupsBegun()), [&]
+        {
+            closedAt = now();
+            ModalDialog::close (*Script::front<FirmwareUpdateDlg>(), 0);
+        }),
+    }, 15000);
+
+    menu (*f.editor, ControlIds::firmwareUpdate);
+    const auto closeMs = now() - closedAt;
+    EXPECT_FALSE (script.wasStuck()) << script.pendingStep();
+    EXPECT_LT (closeMs, promptMs) << "closing the dialog; the lookup takes " << lookupMs << " ms";
+
+    // "Check Update" looks the name up; the user quits.
+    BoxAnswerer boxes;
+    const auto checkLookup = lookupBegunAfter (StalledLookup::lookupsBegun());
+    menu (*f.editor, ControlIds::checkUpdate);
+    ASSERT_TRUE (runMessageLoopUntil (checkLookup, 10000));
+
+    const auto quitAt = now();
+    f.editor = nullptr;
+    const auto quitMs = now() - quitAt;
+    EXPECT_LT (quitMs, promptMs) << "quitting; the lookup takes " << lookupMs << " ms";
+
+    runMessageLoopFor (20); // nothing the checks posted finds an editor
+    EXPECT_TRUE (boxes.shown.empty());
+    EXPECT_TRUE (server.requests().empty()) << "the service was never reached";
+}
+
+//==============================================================================
+// The service may take its time (up to 30 seconds) to answer "Check Update":
+// meanwhile the pedal it was asked for can be pulled and another plugged in.
+// The answer is for the pedal it was asked for: told while that pedal is
+// still there, dropped once it has gone, as the answer of a dialog is.
+class UpdateCheckAndPedalSwap : public ::testing::Test
+{
+protected:
+    void TearDown() override { ServiceSettings::reload(); }
+
+    LocalWebServer server;
+};
+
+TEST_F (UpdateCheckAndPedalSwap, TheAnswerIsForThePedalItWasAskedFor)
+{
+    enum class Swap { none, otherModel, pulled };
+    struct Case { const char* what; Swap swap; const char* message; };
+    const Case cases[] = {
+        { "the AC pedal is still there", Swap::none, "fm need to update" },
+        { "an IR pedal has taken its place", Swap::otherModel, nullptr },
+        { "it was pulled, the start screen is up", Swap::pulled, nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        InitialisedEditor ac (acModel);
+        auto& f = ac.f;
+        ASSERT_TRUE (ac.initialise()) << c.what;
+        writeServices (f.setup->folder(), server.base());
+        f.access().firmwareVersion() = "1.2";
+
+        auto& irDrive = f.addDrive();
+        fill (irDrive, irModel, presetsOf (irModel));
+        std::shared_ptr<sim::SimulatedPedal> irPedal;
+
+        // The service answers the AC pedal's check (newest AC firmware 1.3) only when the test lets it.
+        const auto answer = std::make_shared<juce::WaitableEvent> (true);
+        LocalWebServer::Response held;
+        held.body = textBytes (replyWith ("1.0.4", "1.3", ""));
+        held.heldUntil = answer;
+        server.serve (appInfoPathAc, held);
+        const auto requestsBefore = server.requests().size();
+
+        bool everythingPostedRan = false;
+        const auto swapped = [&] { return c.swap == Swap::none || Script::front<LauncherDlg>() != nullptr; };
+        const auto nextPedalReady = [&]
+        {
+            return c.swap != Swap::otherModel
+                || (irPedal != nullptr && f.editor->getDeviceType() == DeviceTypes::IrPedal && f.editor->isVisible()
+                    && ! f.editor->isTimerRunning() && ProgressWorker::liveCount() == 0);
+        };
+
+        BoxAnswerer boxes;
+        Script script ({
+            Script::once ("the service has the request", [&] { return server.requests().size() > requestsBefore; }, [&]
+            {
+                if (c.swap != Swap::none)
+                    f.unplug (ac.pedal);
+            }),
+            Script::once ("the pedal is gone (or stays)", swapped, [&]
+            {
+                if (c.swap == Swap::otherModel)
+                    irPedal = f.plugWith (irModel.productId, irDrive);
+            }),
+            Script::once ("the next pedal is initialised", nextPedalReady, [&] { answer->signal(); }),
+            Script::once ("the check has ended", [&] { return ! f.access().versionCheckRunning(); }, [&]
+            {
+                // Behind whatever the check's answer posted.
+                juce::MessageManager::callAsync ([&] { everythingPostedRan = true; });
+            }),
+            Script::once ("what the check posted has run", [&] { return everythingPostedRan; }, [&]
+            {
+                if (auto* launcher = Script::front<LauncherDlg>())
+                    ModalDialog::close (*launcher, LauncherDlg::closedByUser);
+            }),
+        }, 30000);
+
+        menu (ac.editor(), ControlIds::checkUpdate);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return script.finished(); }, 30000)) << c.what << ": " << script.pendingStep();
+
+        if (c.message != nullptr)
+        {
+            ASSERT_TRUE (boxes.waitFor (1)) << c.what;
+            EXPECT_EQ (boxes.messages(), std::vector<juce::String> { TRANS (c.message) }) << c.what;
+            EXPECT_EQ (f.editor->getLatestFirmware().version, "1.3") << c.what;
+            continue;
+        }
+
+        EXPECT_TRUE (f.editor->getLatestFirmware().version.isEmpty()) << c.what << ": the answer was taken";
+        EXPECT_TRUE (boxes.shown.empty()) << c.what << ": " << boxes.shown[0].message;
+
+        if (c.swap == Swap::otherModel)
+        {
+            EXPECT_TRUE (f.holdsPedal (*irPedal, DeviceTypes::IrPedal, 2)) << c.what;
+        }
+    }
 }

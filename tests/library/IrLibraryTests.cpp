@@ -63,15 +63,58 @@ TEST (IrLibrary, NamesAreCleanedAndCutTo17Characters)
     }
 }
 
-TEST (IrLibrary, AnImportMayFillTheLibraryToSixtySlotsAndNoMore)
+namespace
 {
-    struct Case { int slots, chosen; bool fits; };
+    // `used` named slots followed by `empty` "[EMPTY]" ones.
+    juce::StringArray library (int used, int empty)
+    {
+        juce::StringArray names;
+
+        for (int i = 0; i < used; ++i)
+            names.add ("IR " + juce::String (i));
+
+        for (int i = 0; i < empty; ++i)
+            names.add (IrNameList::emptySlot);
+
+        return names;
+    }
+}
+
+// The import fills the "[EMPTY]" slots first and appends up to 60 slots; it is
+// refused exactly when the slots it gives the files would make the list longer
+// than that (or longer than a list written elsewhere already is).
+TEST (IrLibrary, AnImportIsRefusedOnlyWhenItsFilesCannotAllFindASlot)
+{
+    struct Case { int used, empty, chosen; bool fits; };
     const Case cases[] = {
-        { 0, 60, true }, { 57, 3, true }, { 58, 3, false }, { 60, 0, true }, { 60, 1, false }, { 0, 61, false },
+        { 0, 0, 60, true },  { 0, 0, 61, false },  { 57, 0, 3, true },  { 58, 0, 3, false },
+        { 60, 0, 0, true },  { 60, 0, 1, false },
+        { 0, 60, 1, true },  { 0, 60, 60, true },  { 0, 60, 61, false },  // all emptied
+        { 0, 44, 43, true }, { 0, 44, 60, true },  { 0, 44, 61, false },
+        { 56, 2, 3, true },  { 56, 2, 4, true },   { 56, 2, 5, false },
+        { 59, 1, 1, true },  { 59, 1, 2, false },
+        { 62, 3, 3, true },  { 62, 3, 4, false },  // longer than the pedal's slots
+        { 10, 0, -1, false },
     };
 
+    auto& names = *IrNameList::getInstance();
+
     for (const auto& c : cases)
-        EXPECT_EQ (IrLibrary::importFits (c.slots, c.chosen), c.fits) << c.slots << " + " << c.chosen;
+    {
+        const auto before = library (c.used, c.empty);
+        EXPECT_EQ (IrLibrary::importFits (before, c.chosen), c.fits) << c.used << " + " << c.empty << " empty, " << c.chosen;
+
+        // The import's own choice of slots agrees.
+        names.setIrNames (before);
+
+        for (int i = 0; i < c.chosen; ++i)
+            names.addIrName ("New " + juce::String (i));
+
+        const auto grewPastItsRoom = names.getNumIrs() > juce::jmax (IrLibrary::maxSlots, before.size());
+        EXPECT_EQ (grewPastItsRoom, ! c.fits && c.chosen >= 0) << c.used << " + " << c.empty << " empty, " << c.chosen;
+    }
+
+    names.setIrNames ({});
 }
 
 TEST (IrLibrary, AReplacementNameInTheLibraryGetsAFreeNumber)

@@ -264,6 +264,32 @@ TEST (ParaFile, WritingCarriesUnknownValuesAndZeroesTheReservedWord)
                (std::vector<std::uint8_t> { 0, 0, 0xE0, 0x40 }));
 }
 
+// The edit buffer stored into a preset is encoded as the edit buffer itself:
+// a table that took it writes the same file whichever preset is current.
+TEST (ParaFile, AStoredEditBufferIsWrittenAsTheEditBufferIs)
+{
+    constexpr int noCurrent = -1; // every record from the table
+    auto table = sim::makePresetTable (40, 11, 0);
+    EditBuffer edit { 35, 1, 270, -7, 550, 7, 1500, -4, 6250, 0, 2, 99, 99 };
+
+    ASSERT_TRUE (PedalPresetFiles::storeEditBuffer (table, 5, 11, edit));
+    EXPECT_EQ (toBytes (PedalPresetFiles::encodePresets (table, 40, 11, noCurrent, EditBuffer {})),
+               toBytes (PedalPresetFiles::encodePresets (table, 40, 11, 5, edit)));
+
+    EditBuffer loaded {};
+    ASSERT_TRUE (PedalPresetFiles::loadEditBuffer (table, 5, 11, loaded));
+    EXPECT_TRUE (std::equal (loaded.begin(), loaded.begin() + 11, edit.begin()));
+
+    const auto before = table;
+
+    for (const auto& [preset, values] : { std::pair { 40, 11 }, { -1, 11 }, { 0, 14 }, { 0, -1 } })
+    {
+        EXPECT_FALSE (PedalPresetFiles::storeEditBuffer (table, preset, values, edit)) << preset << ", " << values;
+        EXPECT_EQ (toBytes (PedalPresetFiles::encodePresets (table, 40, 11, noCurrent, EditBuffer {})),
+                   toBytes (PedalPresetFiles::encodePresets (before, 40, 11, noCurrent, EditBuffer {})));
+    }
+}
+
 TEST (ParaFile, NanAndHugeValuesNeverBecomeUndefinedNumbers)
 {
     const auto nan = std::numeric_limits<float>::quiet_NaN();

@@ -1,6 +1,7 @@
 #include "UpdateTestSupport.h"
 
 #include <CJsonWork.h>
+#include <StalledLookup.h>
 
 #include <gtest/gtest.h>
 
@@ -469,4 +470,75 @@ TEST_F (HostileService, RedirectsAreFollowedOnlyToTheServiceHost)
         const auto reached = std::find (requests.begin() + (long) before, requests.end(), movedTarget) != requests.end();
         EXPECT_EQ (reached, c.followed) << c.what;
     }
+}
+
+//==============================================================================
+// A name server that does not answer: the service's host name is looked up for
+// longer than anybody waits, and the network library would wait for the lookup
+// when its request is ended.
+class StalledNameServer : public HostileService
+{
+protected:
+    void TearDown() override
+    {
+        StalledLookup::endAll();
+        HostileService::TearDown();
+    }
+
+    // The service under a name whose lookup takes `lookupMs`.
+    void serviceBehindAStalledLookup()
+    {
+        writeServices (program, "https://" + StalledLookup::hostTaking (lookupMs) + ":" + juce::String (server.getPort()));
+    }
+
+    // Starts the check and waits until its lookup has begun.
+    ::testing::AssertionResult startUntilTheLookup (CJsonWork& work)
+    {
+        const auto before = StalledLookup::lookupsBegun();
+        start = juce::Time::getMillisecondCounterHiRes();
+        work.startThread();
+
+        if (! waitUntil ([before] { return StalledLookup::lookupsBegun() > before; }))
+            return ::testing::AssertionFailure() << "the request never looked the name up";
+
+        return ::testing::AssertionSuccess();
+    }
+
+    double sinceStart() const { return juce::Time::getMillisecondCounterHiRes() - start; }
+
+    static constexpr int lookupMs = 20000;
+    // What "at once" allows for, on a loaded machine under the sanitizers.
+    static constexpr double promptMs = 1000;
+    double start = 0;
+};
+
+// Quitting, or a second "Check Update", destroys a running check.
+TEST_F (StalledNameServer, DestroyingACheckReturnsAtOnceDuringTheLookup)
+{
+    serviceBehindAStalledLookup();
+    CheckResult result;
+    auto work = std::make_unique<CJsonWork> (DeviceTypes::IrPedal, AppInfo::programVersion, &CheckResult::callback, &result);
+    ASSERT_TRUE (startUntilTheLookup (*work));
+
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    work = nullptr;
+    const auto destroyMs = juce::Time::getMillisecondCounterHiRes() - before;
+
+    EXPECT_LT (destroyMs, promptMs) << "the lookup takes " << lookupMs << " ms";
+    EXPECT_FALSE (result.called) << "nobody waits for its answer";
+}
+
+TEST_F (StalledNameServer, TheCheckEndsWithinItsTimeFromTheStartOfTheRequest)
+{
+    serviceBehindAStalledLookup();
+    CJsonWork::replyTimeoutMs = 1000;
+    CheckResult result;
+    CJsonWork work (DeviceTypes::IrPedal, AppInfo::programVersion, &CheckResult::callback, &result);
+    ASSERT_TRUE (startUntilTheLookup (work));
+
+    ASSERT_TRUE (result.wait (lookupMs + 10000));
+    EXPECT_LT (sinceStart(), CJsonWork::replyTimeoutMs + promptMs) << "the lookup takes " << lookupMs << " ms";
+    EXPECT_FALSE (result.ok);
+    EXPECT_TRUE (result.records.newestFirmware.version.isEmpty());
+    EXPECT_EQ (irWindow(), std::make_pair (juce::String ("1.0"), juce::String ("2.0")));
 }

@@ -5,6 +5,7 @@
 namespace
 {
     constexpr int maxRequestBytes = 16384;
+    constexpr int heldPollMs = 20; // how soon a held answer notices the server's end
 
     const char* reasonFor (int status)
     {
@@ -181,6 +182,10 @@ void LocalWebServer::answer (juce::StreamingSocket& client)
 
     if (response.delayMs > 0)
         juce::Thread::sleep (response.delayMs);
+
+    while (response.heldUntil != nullptr && ! response.heldUntil->wait (heldPollMs) && ! threadShouldExit())
+    {
+    }
 
     const auto streamed = response.streamBytes > 0 && response.claimedLength < 0;
     const auto length = response.claimedLength >= 0 ? response.claimedLength : (juce::int64) response.body.getSize();

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
         int delayMs = 0;               // before the headers go out
         juce::int64 claimedLength = -1; // a Content-Length other than the body's (a cut-off download)
         juce::String location;         // a "Location" header (with a redirect status)
+        // When given, nothing goes out before the event is signalled (after `delayMs`).
+        std::shared_ptr<juce::WaitableEvent> heldUntil;
 
         // After the body, `streamBytes` bytes of filler without a Content-Length
         // (unless one is claimed), `chunkBytes` at a time with `pauseMs` between

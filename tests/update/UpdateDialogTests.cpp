@@ -3,6 +3,7 @@
 #include <ControlIds.h>
 #include <PedalCodes.h>
 #include <ScreenshotReference.h>
+#include <StalledLookup.h>
 
 #include <algorithm>
 
@@ -462,6 +463,60 @@ TEST_F (PackageDownload, ClosingTheDialogEndsTheDownloadAndRemovesItsFile)
     ASSERT_TRUE (server.waitForAnswerEnd ("/packages/IR_1.3.zip", 10000));
     EXPECT_LT (server.bytesSent ("/packages/IR_1.3.zip"), slow.streamBytes);
     EXPECT_TRUE (pedalUntouched());
+}
+
+// A name server that does not answer: closing the dialog while the service's
+// or the package host's name is looked up returns at once, although the
+// network library would wait for the lookup to give up.
+class StalledHostName : public PackageDownload
+{
+protected:
+    void TearDown() override
+    {
+        StalledLookup::endAll();
+        PackageDownload::TearDown();
+    }
+
+    static constexpr int lookupMs = 20000;
+    // What "at once" allows for, on a loaded machine under the sanitizers.
+    static constexpr double promptMs = 1000;
+};
+
+TEST_F (StalledHostName, ClosingTheDialogReturnsAtOnceDuringTheLookup)
+{
+    const auto stalled = "https://" + StalledLookup::hostTaking (lookupMs) + ":" + juce::String (server.getPort());
+
+    struct Case
+    {
+        const char* what;
+        juce::String serviceBase;
+    };
+    const Case cases[] = {
+        { "the version check looks the service's name up", stalled },
+        { "the download looks the package host's name up", server.base() },
+    };
+
+    for (const auto& c : cases)
+    {
+        writeServices (program(), c.serviceBase, StalledLookup::hostTaking (lookupMs));
+        serveNewestFirmware ("1.3", stalled + "/packages/IR_1.3.zip");
+        const auto requestsBefore = server.requests().size();
+        const auto lookupsBefore = StalledLookup::lookupsBegun();
+
+        auto& d = makeDialog (DeviceTypes::IrPedal);
+        click (d.getDownloadButton());
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return StalledLookup::lookupsBegun() > lookupsBefore; }, 10000)) << c.what;
+
+        const auto before = juce::Time::getMillisecondCounterHiRes();
+        dialog = nullptr;
+        const auto closeMs = juce::Time::getMillisecondCounterHiRes() - before;
+
+        EXPECT_LT (closeMs, promptMs) << c.what << ": the lookup takes " << lookupMs << " ms";
+        EXPECT_EQ (server.requests().size() - requestsBefore, c.serviceBase == stalled ? 0u : 1u) << c.what;
+        EXPECT_FALSE (program().file ("IR_firmware_1.3.zip.download").exists()) << c.what;
+        EXPECT_FALSE (package().exists()) << c.what;
+        runMessageLoopFor (20); // nothing the check or the download posted finds a dialog
+    }
 }
 
 namespace
