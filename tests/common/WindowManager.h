@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include <sys/prctl.h>
@@ -25,6 +26,9 @@ public:
         if (process == 0)
         {
             ::prctl (PR_SET_PDEATHSIG, SIGTERM);
+            // The window manager as installed: a user's own settings (focus that
+            // follows the mouse, other bindings for the title bar) are not the test's.
+            ::setenv ("XDG_CONFIG_HOME", "/nonexistent", 1);
             ::execlp ("openbox", "openbox", "--sm-disable", static_cast<char*> (nullptr));
             ::_exit (127);
         }

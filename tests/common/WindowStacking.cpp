@@ -4,9 +4,12 @@
 
 #include "WindowStacking.h"
 
+#include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 
 #include <vector>
+
+#include <poll.h>
 
 namespace
 {
@@ -49,6 +52,41 @@ namespace
         return type != None;
     }
 
+    // What the framework reads of its connection to the display, through its table of the window system's functions.
+    using NextEvent = decltype (juce::X11Symbols::xNextEvent);
+    NextEvent frameworkNextEvent = nullptr;
+    Atom settleMarkType = None;
+    int marksSent = 0, marksRead = 0;
+    int movingEventsRead = 0;
+
+    // The window system's number for a key's press, whose name the framework takes for a class of its own.
+    constexpr int keyPressEvent = 2;
+
+    bool mayMoveOrFocus (int type)
+    {
+        switch (type)
+        {
+            case keyPressEvent: case KeyRelease: case ButtonPress: case ButtonRelease:
+            case FocusIn: case FocusOut: case MapNotify: case UnmapNotify: case DestroyNotify:
+            case ReparentNotify: case ConfigureNotify: case PropertyNotify: case ClientMessage:
+                return true;
+            default: // painting, the pointer's moves, the shared memory's completions
+                return false;
+        }
+    }
+
+    int readByTheFramework (::Display* d, XEvent* event)
+    {
+        const auto result = frameworkNextEvent (d, event);
+
+        if (event->type == ClientMessage && event->xclient.message_type == settleMarkType)
+            ++marksRead;
+        else if (mayMoveOrFocus (event->type) && event->xany.window != DefaultRootWindow (d))
+            ++movingEventsRead;
+
+        return result;
+    }
+
     juce::uint8 channel (unsigned long pixel, unsigned long mask)
     {
         if (mask == 0)
@@ -65,10 +103,24 @@ namespace
 
 WindowStacking::WindowStacking() : display (XOpenDisplay (nullptr))
 {
+    if (display == nullptr)
+        return;
+
+    probe = XCreateSimpleWindow (connection (display), DefaultRootWindow (connection (display)), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput (connection (display), (::Window) probe, PropertyChangeMask);
+
+    if (frameworkNextEvent != nullptr)
+        return;
+
+    settleMarkType = XInternAtom (connection (display), "KAVO_TEST_SETTLE_MARK", False);
+    frameworkNextEvent = std::exchange (juce::X11Symbols::getInstance()->xNextEvent, &readByTheFramework);
 }
 
 WindowStacking::~WindowStacking()
 {
+    if (frameworkNextEvent != nullptr && juce::X11Symbols::getInstance()->xNextEvent == &readByTheFramework)
+        juce::X11Symbols::getInstance()->xNextEvent = std::exchange (frameworkNextEvent, nullptr);
+
     if (display != nullptr)
         XCloseDisplay (connection (display));
 }
@@ -134,6 +186,36 @@ bool WindowStacking::hasFocus (unsigned long window) const
     return focus != 0 && focus != PointerRoot && window != 0 && frameOf (focus) == frameOf (window);
 }
 
+juce::Point<int> WindowStacking::titleBarOf (unsigned long window) const
+{
+    auto* d = connection (display);
+    const auto w = (::Window) window;
+    XWindowAttributes attributes;
+    ::Window child = 0;
+    int x = 0, y = 0;
+
+    if (window == 0 || XGetWindowAttributes (d, w, &attributes) == 0
+        || ! XTranslateCoordinates (d, w, DefaultRootWindow (d), 0, 0, &x, &y, &child))
+        return {};
+
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    long top = 0;
+
+    if (XGetWindowProperty (d, w, XInternAtom (d, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL,
+                            &type, &format, &count, &remaining, &data) == Success && data != nullptr)
+    {
+        if (type == XA_CARDINAL && format == 32 && count == 4)
+            top = reinterpret_cast<long*> (data)[2];
+
+        XFree (data);
+    }
+
+    return { x + attributes.width / 2, y - (int) top / 2 };
+}
+
 void WindowStacking::click (juce::Point<int> screenPosition) const
 {
     // After the window manager has settled what came before (a window it is still taking up, say).
@@ -150,48 +232,134 @@ void WindowStacking::click (juce::Point<int> screenPosition) const
     XSync (d, False);
 }
 
+void WindowStacking::raiseAsADesktopDoes (unsigned long window) const
+{
+    syncWithWindowManager();
+    auto* d = connection (display);
+
+    XEvent request {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = (::Window) window;
+    request.xclient.message_type = XInternAtom (d, "_NET_RESTACK_WINDOW", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = 2; // from a pager
+    request.xclient.data.l[1] = None;
+    request.xclient.data.l[2] = Above;
+    XSendEvent (d, DefaultRootWindow (d), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync (d, False);
+}
+
+bool WindowStacking::sendSettleMark()
+{
+    // To a window of the framework's, which ignores a message it does not know.
+    if (juce::ComponentPeer::getNumPeers() == 0)
+        return false;
+
+    auto* d = connection (display);
+    XEvent mark {};
+    mark.xclient.type = ClientMessage;
+    mark.xclient.window = (::Window) (juce::pointer_sized_uint) juce::ComponentPeer::getPeer (0)->getNativeHandle();
+    mark.xclient.message_type = settleMarkType;
+    mark.xclient.format = 32;
+    XSendEvent (d, mark.xclient.window, False, NoEventMask, &mark);
+    XSync (d, False);
+    ++marksSent;
+    return true;
+}
+
+bool WindowStacking::hasStrandedEvents()
+{
+    auto* system = juce::XWindowSystem::getInstance();
+    auto* framework = system != nullptr ? system->getDisplay() : nullptr;
+
+    if (framework == nullptr || XEventsQueued (framework, QueuedAlready) == 0)
+        return false;
+
+    pollfd readable { ConnectionNumber (framework), POLLIN, 0 };
+    return ::poll (&readable, 1, 0) == 0;
+}
+
+bool WindowStacking::hasSettled()
+{
+    if (roundOpen)
+    {
+        if (marksRead < marksSent)
+        {
+            // The framework reads its events when its connection has more to
+            // read; what it read ahead while it waited for a reply (the mark
+            // among them) waits for the next event to arrive: another mark.
+            if (hasStrandedEvents())
+                sendSettleMark();
+
+            return false;
+        }
+
+        roundOpen = false;
+
+        if (movingEventsRead == 0)
+            return true;
+    }
+
+    movingEventsRead = 0;
+
+    if (! syncWithWindowManager())
+        return false;
+
+    roundOpen = sendSettleMark();
+    return ! roundOpen;
+}
+
 bool WindowStacking::syncWithWindowManager (int timeoutMs) const
 {
     // What the framework asked for reaches the server first; the window manager
     // handles its requests in order, so its answer to a request made after them
-    // (the frame extents of a window of this connection) comes after it has handled them.
+    // (the frame extents of the probe, a window of this connection that is never
+    // shown) comes after it has handled them.
     if (auto* system = juce::XWindowSystem::getInstance(); system != nullptr && system->getDisplay() != nullptr)
         juce::X11Symbols::getInstance()->xSync (system->getDisplay(), False);
 
     auto* d = connection (display);
-    const auto root = DefaultRootWindow (d);
-    const auto probe = XCreateSimpleWindow (d, root, 0, 0, 1, 1, 0, 0, 0);
     const auto extents = XInternAtom (d, "_NET_FRAME_EXTENTS", False);
-    XSelectInput (d, probe, PropertyChangeMask);
+    XDeleteProperty (d, (::Window) probe, extents);
 
+    // To the window manager alone: the framework watches the screen's windows come and go too.
     XEvent request {};
     request.xclient.type = ClientMessage;
-    request.xclient.window = probe;
+    request.xclient.window = (::Window) probe;
     request.xclient.message_type = XInternAtom (d, "_NET_REQUEST_FRAME_EXTENTS", False);
     request.xclient.format = 32;
-    XSendEvent (d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
-    XSync (d, False);
+    XSendEvent (d, DefaultRootWindow (d), False, SubstructureRedirectMask, &request);
+    XFlush (d);
 
-    bool answered = false;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
-    for (int waited = 0; waited <= timeoutMs && ! answered; waited += 5)
+    for (;;)
     {
         XEvent event;
 
-        while (! answered && XCheckTypedWindowEvent (d, probe, PropertyNotify, &event))
-            answered = event.xproperty.atom == extents;
+        while (XCheckTypedWindowEvent (d, (::Window) probe, PropertyNotify, &event))
+            if (event.xproperty.atom == extents && event.xproperty.state == PropertyNewValue)
+                return true;
 
-        if (! answered)
-            juce::Thread::sleep (5);
+        const auto now = juce::Time::getMillisecondCounter();
+
+        if (now >= end)
+            return false;
+
+        pollfd readable { ConnectionNumber (d), POLLIN, 0 };
+        ::poll (&readable, 1, (int) (end - now));
     }
-
-    XDestroyWindow (d, probe);
-    XSync (d, False);
-    return answered;
 }
 
 juce::Image WindowStacking::capture() const
 {
+    // What the framework has still to paint is painted first, and on the screen.
+    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+        juce::ComponentPeer::getPeer (i)->performAnyPendingRepaintsNow();
+
+    if (auto* system = juce::XWindowSystem::getInstance(); system != nullptr && system->getDisplay() != nullptr)
+        juce::X11Symbols::getInstance()->xSync (system->getDisplay(), False);
+
     auto* d = connection (display);
     const auto root = DefaultRootWindow (d);
     XWindowAttributes attributes;
@@ -217,4 +385,3 @@ juce::Image WindowStacking::capture() const
     XDestroyImage (pixels);
     return image;
 }
-

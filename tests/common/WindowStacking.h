@@ -28,21 +28,43 @@ public:
     // The keyboard focus is in the window (or in a window inside it).
     bool hasFocus (unsigned long window) const;
 
+    // A point in the middle of the title bar that the window manager drew over
+    // the window (of its top edge when it drew none).
+    juce::Point<int> titleBarOf (unsigned long window) const;
+
     // A press and release of the left button at a point of the screen.
     void click (juce::Point<int> screenPosition) const;
+
+    // A desktop's pager or task bar raises the window over the others, as the
+    // window manager's protocol lets it do (the window manager alone acts on it).
+    void raiseAsADesktopDoes (unsigned long window) const;
+
+    // Whether the window manager and the framework have handled all that went
+    // before, and all that they did in answer to each other: a round in which
+    // the window manager handled every request so far and the framework then
+    // read every event sent to it found no event that could move or focus a
+    // window. A round needs the message loop to run: called again until it
+    // gives true (from a script's step, say). What the framework reads is
+    // watched through its table of the window system's functions while an
+    // instance lives (one at a time).
+    bool hasSettled();
 
     // Waits until the window manager has handled every request that this
     // process (the framework's connection and this one) has made so far; false
     // when it did not answer within `timeoutMs`.
     bool syncWithWindowManager (int timeoutMs = 5000) const;
 
-    // The whole screen as it shows now.
+    // The whole screen as it shows now, with all that the framework had still to paint.
     juce::Image capture() const;
 
 private:
     unsigned long frameOf (unsigned long window) const;
+    bool sendSettleMark();
+    static bool hasStrandedEvents();
 
     void* display = nullptr;
+    unsigned long probe = 0; // a window of this connection's, never shown, that the window manager answers for
+    bool roundOpen = false;
 
     JUCE_DECLARE_NON_COPYABLE (WindowStacking)
 };
