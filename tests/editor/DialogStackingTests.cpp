@@ -1,9 +1,11 @@
 // The editor's window and the windows it opens while it waits for an answer,
 // on a desktop with a window manager: each such window stays in front of the
-// window it blocks and takes the keyboard, also after the user clicks the
-// editor's window, and answers the user's real clicks. Read from the X
-// server's stacking order; the clicks go through the server and the window
-// manager as a mouse's do.
+// window it blocks and takes the keyboard, whatever the user does to the
+// editor's window (a click in it, a click on its title bar, the desktop raising
+// it), and answers the user's real clicks. Read from the X server's stacking
+// order and focus once the window manager and the framework have done all that
+// follows an action; the clicks go through the server and the window manager
+// as a mouse's do.
 #include "ChooserSteps.h"
 #include "InitialisedEditor.h"
 
@@ -24,15 +26,13 @@ namespace
     using Step = Script::Step;
     using FindWindow = std::function<juce::Component*()>;
 
-    juce::File snapshotFile (const juce::String& name)
+    // A picture of the screen where a window stood wrong, for whoever looks into the failure.
+    void writeSnapshot (const juce::Image& image, const std::string& what)
     {
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
-                   .getSiblingFile ("snapshots").getChildFile (name + ".png");
-    }
-
-    void writeSnapshot (const juce::Image& image, const juce::String& name)
-    {
-        const auto file = snapshotFile (name);
+        const auto name = "stacking_" + juce::String (what).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ")
+                                                         .replaceCharacter (' ', '_');
+        const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory()
+                              .getSiblingFile ("snapshots").getChildFile (name + ".png");
         file.getParentDirectory().createDirectory();
         file.deleteFile();
 
@@ -62,6 +62,8 @@ namespace
 
     juce::Component* chooser() { return ChooserAnswers::front(); }
     juce::Component* anyBox()  { return MessageBoxes::front(); }
+
+    FindWindow boxOf (const char* key) { return [key] { return boxSaying (TRANS (key)); }; }
 
     // The modal window under the one in front: the window that one blocks.
     juce::Component* blockedByTheFront()
@@ -109,13 +111,45 @@ namespace
         ~NoTransferWaits() { FirmwareTransfer::timing() = {}; }
     };
 
-    // How a window stood when it was looked at.
+    // What a user does to the editor's window while a window waits for an answer.
+    enum class UserAction
+    {
+        clickInside,         // the framework has the click, and may bring its window in front
+        clickTitleBar,       // the window manager focuses and raises the editor's window
+        raiseFromTheDesktop, // a pager or task bar raises it; the framework is told nothing
+    };
+
+    const UserAction everyAction[] { UserAction::clickInside, UserAction::clickTitleBar, UserAction::raiseFromTheDesktop };
+
+    std::string nameOf (UserAction action)
+    {
+        switch (action)
+        {
+            case UserAction::clickInside:         return "a click in the editor";
+            case UserAction::clickTitleBar:       return "a click on the editor's title bar";
+            case UserAction::raiseFromTheDesktop: return "the editor raised from the desktop";
+        }
+
+        return {};
+    }
+
+    // How a window stood once all had settled.
     struct Standing
     {
         std::string what;
-        bool synced = false, aboveEditor = false, aboveBelow = true, focused = false;
-        bool afterAClick = false; // the user clicked the editor: the window in front takes the keyboard back
+        bool aboveEditor = false, aboveBelow = true, focused = false;
+        bool takesTheKeyboard = true; // false for a window under the one in front
+        bool editorHadTheClick = true;
     };
+
+    ::testing::AssertionResult stoodInFront (const Standing& s)
+    {
+        if (! s.editorHadTheClick) return ::testing::AssertionFailure() << s.what << ": the editor never had the click";
+        if (! s.aboveEditor)       return ::testing::AssertionFailure() << s.what << ": behind the editor's window";
+        if (! s.aboveBelow)        return ::testing::AssertionFailure() << s.what << ": behind the window it blocks";
+        if (s.takesTheKeyboard && ! s.focused) return ::testing::AssertionFailure() << s.what << ": without the keyboard focus";
+        return ::testing::AssertionSuccess();
+    }
 }
 
 //==============================================================================
@@ -130,12 +164,7 @@ public:
         fill (drive, irModel, presetsOf (irModel)); // no factory IR: the initialisation asks nothing
         f.plugWith (irModel.productId, drive);
         makeWindow();
-
-        ASSERT_TRUE (runMessageLoopUntil ([this]
-        {
-            return editor().isVisible() && ! editor().isTimerRunning() && ProgressWorker::liveCount() == 0
-                && x.isManaged (WindowStacking::windowOf (*window));
-        }, 15000)) << "the editor did not show";
+        waitForTheEditor();
     }
 
     // The main window; a pedal in its boot loader has its dialog run from in here.
@@ -145,82 +174,107 @@ public:
         clicks = std::make_unique<ClickCounter> (*window);
     }
 
+    // Until the editor shows and all has settled.
+    void waitForTheEditor()
+    {
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return editorIsBack() && x.hasSettled(); }, 15000)) << "the editor did not show";
+    }
+
+    // The editor shows its initialised pedal in its main window, which the window manager has taken up.
+    bool editorIsBack()
+    {
+        return window->isShowing() && editor().isVisible() && ! editor().isTimerRunning() && ProgressWorker::liveCount() == 0
+            && x.isManaged (WindowStacking::windowOf (*window));
+    }
+
     MainComponent& editor() { return *dynamic_cast<MainComponent*> (window->getContentComponent()); }
 
     juce::File userFile (const juce::String& name) const { return userFolder.getChildFile (name); }
 
-    // Waits until `find` gives a window that the window manager has taken up.
+    // Waits until `find` gives a window that the window manager has taken up,
+    // and all has settled (see WindowStacking::hasSettled).
     Step shows (std::string what, FindWindow find, std::function<void (juce::Component&)> action)
     {
         return Script::once (std::move (what),
                              [this, find] { auto* w = find();
-                                 return w != nullptr && x.isManaged (WindowStacking::windowOf (*w)); },
+                                 return w != nullptr && x.isManaged (WindowStacking::windowOf (*w)) && x.hasSettled(); },
                              [find, action] { action (*find()); });
     }
 
-    // Once the window manager has done all it was asked, notes how `shown`
-    // stands: above the editor's window (when that shows), above `below` (the
-    // window it blocks, when there is one), with the keyboard focus.
-    void note (const std::string& what, juce::Component* shown, juce::Component* below, bool afterAClick)
+    // Notes how `shown` stands: above the editor's window (when that shows),
+    // above `below` (the window it blocks, when there is one), with the
+    // keyboard focus; with a picture of the screen when it stands wrong.
+    void note (const std::string& what, juce::Component* shown, juce::Component* below, bool takesTheKeyboard = true)
     {
         Standing s { what };
-        s.afterAClick = afterAClick;
-        s.synced = x.syncWithWindowManager();
+        s.takesTheKeyboard = takesTheKeyboard;
         const auto w = shown != nullptr ? WindowStacking::windowOf (*shown) : 0;
         s.aboveEditor = window == nullptr || ! window->isShowing() || (w != 0 && x.isAbove (w, WindowStacking::windowOf (*window)));
         s.aboveBelow = below == nullptr || (w != 0 && x.isAbove (w, WindowStacking::windowOf (*below)));
         s.focused = w != 0 && x.hasFocus (w);
         standings.push_back (s);
-        writeSnapshot (x.capture(), "stacking_" + juce::String (what).replaceCharacter (' ', '_').removeCharacters ("'"));
+
+        if (! stoodInFront (s))
+            writeSnapshot (x.capture(), what);
     }
 
-    // Notes how `find`'s window stands once it shows, with no click.
+    // Notes how `find`'s window stands once it shows and all has settled, with no click.
     Step lookAt (std::string what, FindWindow find)
     {
-        return shows (what, find, [this, what] (juce::Component& w) { note (what, &w, blockedByTheFront(), false); });
+        return shows (what, find, [this, what] (juce::Component& w) { note (what, &w, blockedByTheFront()); });
     }
 
-    // The user clicks the editor's window while `find`'s window is open; once the
-    // editor has had the click, notes how the window stands.
-    std::vector<Step> clickTheEditorOver (std::string what, FindWindow find)
+    // The user does `action` to the editor's window while `find`'s window is
+    // open; once all has settled, notes how that window stands.
+    std::vector<Step> doToTheEditor (UserAction action, const std::string& what, FindWindow find)
     {
         auto shown = std::make_shared<juce::Component::SafePointer<juce::Component>>();
         auto below = std::make_shared<juce::Component::SafePointer<juce::Component>>();
         auto pressesBefore = std::make_shared<int> (0);
+        const auto label = what + ", " + nameOf (action);
 
         return {
-            shows (what + ": shows", find, [this, shown, below, pressesBefore] (juce::Component& w)
+            shows (label, find, [this, action, shown, below, pressesBefore] (juce::Component& w)
             {
                 *shown = &w;
                 *below = blockedByTheFront();
                 *pressesBefore = clicks->presses;
-                x.click (pointOfTheEditor());
+                carryOut (action);
             }),
-            // A click the editor has not had within a second is given again, as a user would.
-            Script::once (what + ": the editor had the click",
-                          [this, pressesBefore, clickedAt = std::make_shared<juce::uint32> (0)]
+            Script::once (label + ": settled", [this] { return x.hasSettled(); },
+                          [this, label, action, shown, below, pressesBefore]
                           {
-                              if (clicks->presses > *pressesBefore)
-                                  return true;
-
-                              const auto now = juce::Time::getMillisecondCounter();
-
-                              if (*clickedAt == 0)
-                                  *clickedAt = now;
-                              else if (now - *clickedAt > repeatClickAfterMs)
-                              {
-                                  x.click (pointOfTheEditor());
-                                  *clickedAt = now;
-                              }
-
-                              return false;
-                          },
-                          [this, what, shown, below] { note (what, shown->getComponent(), below->getComponent(), true); }),
+                              note (label, shown->getComponent(), below->getComponent());
+                              standings.back().editorHadTheClick = action != UserAction::clickInside || clicks->presses > *pressesBefore;
+                          }),
         };
     }
 
-    // The user clicks the button `text` of `find`'s window, and the window
-    // answers: it leaves the front (it closes, or what it opened comes over it).
+    // Each user action in turn while `find`'s window is open.
+    std::vector<Step> doEverythingToTheEditor (const std::string& what, FindWindow find)
+    {
+        std::vector<Step> steps;
+
+        for (auto action : everyAction)
+            for (auto& step : doToTheEditor (action, what, find))
+                steps.push_back (std::move (step));
+
+        return steps;
+    }
+
+    void carryOut (UserAction action)
+    {
+        const auto editorWindow = WindowStacking::windowOf (*window);
+
+        switch (action)
+        {
+            case UserAction::clickInside:         x.click (pointOfTheEditor()); return;
+            case UserAction::clickTitleBar:       x.click (x.titleBarOf (editorWindow)); return;
+            case UserAction::raiseFromTheDesktop: x.raiseAsADesktopDoes (editorWindow); return;
+        }
+    }
+
+    // The user clicks the button `text` of `find`'s window, and the window answers.
     std::vector<Step> clickButton (std::string what, FindWindow find, juce::String text)
     {
         return clickIn (std::move (what), find, [text] (juce::Component& w) { return buttonIn (w, text); });
@@ -236,21 +290,29 @@ public:
         });
     }
 
+    // The window has answered once it has left the screen, or once a window it
+    // opened has come in front of it: a window whose modal state has ended
+    // stays on the screen a moment longer, and covers what is under it.
     std::vector<Step> clickIn (std::string what, FindWindow find, std::function<juce::Component* (juce::Component&)> part)
     {
         auto clicked = std::make_shared<juce::Component::SafePointer<juce::Component>>();
+        auto clickedWindow = std::make_shared<unsigned long> (0);
 
         return {
-            shows (what, find, [this, part, clicked] (juce::Component& w)
+            shows (what, find, [this, part, clicked, clickedWindow] (juce::Component& w)
             {
                 *clicked = &w;
+                *clickedWindow = WindowStacking::windowOf (w);
 
                 if (auto* target = part (w))
                     x.click (target->getScreenBounds().getCentre());
             }),
-            Script::once (what + ": answered", [clicked]
+            Script::once (what + ": answered", [this, clicked, clickedWindow]
             {
-                return *clicked == nullptr || juce::Component::getCurrentlyModalComponent() != clicked->getComponent();
+                if (auto* c = clicked->getComponent(); c != nullptr && c->isCurrentlyModal (false))
+                    return juce::Component::getCurrentlyModalComponent() != c;
+
+                return ! x.isManaged (*clickedWindow);
             }),
         };
     }
@@ -273,15 +335,12 @@ public:
         return ::testing::AssertionSuccess();
     }
 
-    static constexpr juce::uint32 repeatClickAfterMs = 1000;
-
-    static ::testing::AssertionResult stoodInFront (const Standing& s)
+    void expectAllStoodInFront()
     {
-        if (! s.synced)      return ::testing::AssertionFailure() << s.what << ": the window manager did not answer";
-        if (! s.aboveEditor) return ::testing::AssertionFailure() << s.what << ": behind the editor's window";
-        if (! s.aboveBelow)  return ::testing::AssertionFailure() << s.what << ": behind the window it blocks";
-        if (s.afterAClick && ! s.focused) return ::testing::AssertionFailure() << s.what << ": without the keyboard focus";
-        return ::testing::AssertionSuccess();
+        ASSERT_FALSE (standings.empty());
+
+        for (const auto& s : standings)
+            EXPECT_TRUE (stoodInFront (s));
     }
 
     std::vector<Standing> standings;
@@ -336,46 +395,46 @@ namespace
 
     void PrintTo (const Kind& kind, std::ostream* out) { *out << kind.name; }
 
-    FindWindow boxOf (const char* key) { return [key] { return boxSaying (TRANS (key)); }; }
-
     const char* const overwritten = "Cab A";
     const char* const imported = "Fresh Cab";
 
     const Kind kinds[] = {
         { "AMessageBox", ControlIds::setEnglish, -1, [] (DialogsInFront& t)
           {
-              return t.clickTheEditorOver ("message box", boxOf ("Lan_Eff_restart"))
+              return t.doEverythingToTheEditor ("message box", boxOf ("Lan_Eff_restart"))
                    + t.clickButton ("answer the box", boxOf ("Lan_Eff_restart"), TRANS ("OK"));
           } },
         { "AFileChooser", ControlIds::importIrFiles, -1, [] (DialogsInFront& t)
           {
-              return t.clickTheEditorOver ("file chooser", chooser)
+              return t.doEverythingToTheEditor ("file chooser", chooser)
                    + t.clickButton ("cancel the chooser", chooser, TRANS ("Cancel"));
           } },
         { "AWorkersQuestion", ControlIds::importIrFiles, -1, [] (DialogsInFront& t)
           {
               const auto question = [] { return boxSaying (juce::String (overwritten) + " " + TRANS (IrFilesControl::overwriteKey)); };
               return std::vector<Step> { ChooserSteps::pickFiles ("the import chooser", t.userFile ({}), { t.userFile (juce::String (overwritten) + ".wav") }) }
-                   + t.clickTheEditorOver ("worker's question", question)
+                   + t.doEverythingToTheEditor ("worker's question", question)
                    + t.clickButton ("answer the question", question, TRANS ("Cancel"))
+                   + t.doEverythingToTheEditor ("closing box", anyBox)
                    + t.clickButton ("answer the closing box", anyBox, "OK");
           } },
         { "AProgressWindow", ControlIds::importIrFiles, -1, [] (DialogsInFront& t)
           {
               return std::vector<Step> { ChooserSteps::pickFiles ("the import chooser", t.userFile ({}), { t.userFile (juce::String (imported) + ".wav") }) }
-                   + t.clickTheEditorOver ("progress window", progressWindow)
+                   + t.doEverythingToTheEditor ("progress window", progressWindow)
+                   + t.doEverythingToTheEditor ("closing box", boxOf ("IR Operation Complete"))
                    + t.clickButton ("answer the closing box", boxOf ("IR Operation Complete"), "OK");
           }, 4000 },
         { "TheRenameDialog", ControlIds::renameItem, 0, [] (DialogsInFront& t)
           {
-              return t.clickTheEditorOver ("rename dialog", dialogOf<RenameDlg>)
+              return t.doEverythingToTheEditor ("rename dialog", dialogOf<RenameDlg>)
                    + t.clickButton ("cancel the rename", dialogOf<RenameDlg>, TRANS ("Cancel"));
           } },
         { "TheFirmwareDialogAndItsBox", ControlIds::firmwareUpdate, -1, [] (DialogsInFront& t)
           {
-              return t.clickTheEditorOver ("firmware dialog", dialogOf<FirmwareUpdateDlg>)
+              return t.doEverythingToTheEditor ("firmware dialog", dialogOf<FirmwareUpdateDlg>)
                    + t.clickButton ("update without a file", dialogOf<FirmwareUpdateDlg>, TRANS ("Update"))
-                   + t.clickTheEditorOver ("firmware dialog's box", boxOf ("Select_file_first"))
+                   + t.doEverythingToTheEditor ("firmware dialog's box", boxOf ("Select_file_first"))
                    + t.clickButton ("answer the box", boxOf ("Select_file_first"), TRANS ("OK"))
                    + t.clickCloseButton ("close the firmware dialog", dialogOf<FirmwareUpdateDlg>);
           } },
@@ -387,7 +446,7 @@ class EachKindOfWindow : public DialogsInFront,
 {
 };
 
-TEST_P (EachKindOfWindow, StaysInFrontOfTheEditorItBlocksWhenTheUserClicksTheEditor)
+TEST_P (EachKindOfWindow, StaysInFrontOfTheEditorItBlocksWhateverTheUserDoesToTheEditor)
 {
     const auto& kind = GetParam();
     ASSERT_NO_FATAL_FAILURE (openEditor());
@@ -396,7 +455,8 @@ TEST_P (EachKindOfWindow, StaysInFrontOfTheEditorItBlocksWhenTheUserClicksTheEdi
     for (auto* name : { overwritten, imported })
         f.drives.back()->file (juce::String (overwritten) + ".wav").copyFileTo (userFile (juce::String (name) + ".wav"));
 
-    ASSERT_TRUE (perform (kind.steps (*this), [&]
+    // A window left behind the editor's does not have the clicks that answer it: the script is stuck, after the standing that shows why.
+    EXPECT_TRUE (perform (kind.steps (*this), [&]
     {
         ProgressWorker::setPauseForTesting (kind.workerPauseMs);
 
@@ -406,19 +466,31 @@ TEST_P (EachKindOfWindow, StaysInFrontOfTheEditorItBlocksWhenTheUserClicksTheEdi
             MainComponent::listCallback (kind.action, kind.row, &editor());
     }));
 
-    ASSERT_FALSE (standings.empty());
-
-    for (const auto& s : standings)
-        EXPECT_TRUE (stoodInFront (s));
+    expectAllStoodInFront();
 }
 
 INSTANTIATE_TEST_SUITE_P (DialogsInFront, EachKindOfWindow, ::testing::ValuesIn (kinds),
                           [] (const auto& info) { return std::string (info.param.name); });
 
+namespace
+{
+    // The image the user picks in the firmware dialog, and the click on Update.
+    std::function<void (juce::Component&)> flashWith (const juce::File& image)
+    {
+        return [image] (juce::Component&)
+        {
+            auto* dialog = Script::front<FirmwareUpdateDlg>();
+            dialog->getPathEditor().setText (image.getFullPathName());
+            dialog->getUpdateButton().triggerClick();
+        };
+    }
+}
+
 // With no click at all: a pedal that came up in its boot loader is flashed from
-// the dialog the editor opens for it; back in normal mode it is initialised, and
-// the user declines to restore the factory IRs. The box that tells the update
-// has finished stands in front of the dialog it reports to, and answers.
+// the dialog the editor opens for it; the box that tells the update has
+// finished opens, and over it the question about the factory IRs of the pedal
+// back in normal mode. Once the user has declined, the box stands in front of
+// the dialog it reports to, takes the keyboard, and answers.
 TEST_F (DialogsInFront, TheFinishedBoxOfABootLoaderFlashStaysInFrontOfTheFirmwareDialog)
 {
     NoTransferWaits noWaits;
@@ -434,22 +506,60 @@ TEST_F (DialogsInFront, TheFinishedBoxOfABootLoaderFlashStaysInFrontOfTheFirmwar
 
     const auto finished = boxOf ("Firmware update finish");
 
-    const std::vector<Step> flash { shows ("the firmware dialog", dialogOf<FirmwareUpdateDlg>, [image] (juce::Component&)
-    {
-        auto* dialog = Script::front<FirmwareUpdateDlg>();
-        dialog->getPathEditor().setText (image.getFullPathName());
-        dialog->getUpdateButton().triggerClick();
-    }) };
-
-    ASSERT_TRUE (perform (flash
+    EXPECT_TRUE (perform (std::vector<Step> { shows ("the firmware dialog", dialogOf<FirmwareUpdateDlg>, flashWith (image)) }
                               + clickButton ("decline the factory IRs", boxOf ("IR Update"), TRANS ("Cancel"))
                               + std::vector<Step> { lookAt ("update finished box", finished) }
                               + clickButton ("answer the box", finished, TRANS ("OK"))
                               + clickCloseButton ("close the firmware dialog", dialogOf<FirmwareUpdateDlg>),
                           [this] { makeWindow(); }));
 
-    ASSERT_EQ (standings.size(), 1u);
-    EXPECT_TRUE (stoodInFront (standings[0]));
+    EXPECT_EQ (standings.size(), 1u);
+    expectAllStoodInFront();
     EXPECT_EQ (f.programEnds, 0);
     EXPECT_EQ (editor().getFirmwareVersion(), "1.2");
 }
+
+// A pedal flashed from the editor's menu restarts and comes back only after the
+// update's result is told: the editor takes it up again (its progress window
+// comes and goes over the result box) while the firmware dialog and its result
+// box are open, and they stay in front of the editor, the box with the keyboard.
+TEST_F (DialogsInFront, TheFirmwareDialogAndItsResultBoxStayInFrontOfTheEditorWhenTheFlashedPedalReturnsLate)
+{
+    NoTransferWaits noWaits;
+    auto& drive = f.addDrive();
+    fill (drive, irModel, presetsOf (irModel));
+    auto pedal = sim::FlashablePedal::create (false);
+    pedal->normalMode()->drive = drive.folder();
+    pedal->plugInNormal (drive.folder());
+    makeWindow();
+    ASSERT_NO_FATAL_FAILURE (waitForTheEditor());
+    pedal->returnHeldBack = true;
+
+    const auto image = userFile ("IR_1.3.bin");
+    const auto bytes = sim::makeFirmwareImage (false, 1, 3, 800);
+    image.replaceWithData (bytes.data(), bytes.size());
+
+    const auto finished = boxOf ("Firmware update finish");
+
+    const std::vector<Step> flashAndReturn {
+        shows ("the firmware dialog", dialogOf<FirmwareUpdateDlg>, flashWith (image)),
+        shows ("the update's result", finished, [pedal] (juce::Component&) { pedal->comeBack(); }),
+        Script::once ("the editor is back", [this, finished] { return finished() != nullptr && editorIsBack() && x.hasSettled(); },
+                      [this, finished]
+                      {
+                          note ("the firmware dialog", blockedByTheFront(), nullptr, false);
+                          note ("its result box", finished(), blockedByTheFront());
+                      }),
+    };
+
+    EXPECT_TRUE (perform (flashAndReturn
+                              + clickButton ("answer the box", finished, TRANS ("OK"))
+                              + clickCloseButton ("close the firmware dialog", dialogOf<FirmwareUpdateDlg>),
+                          [this] { MainComponent::actionCallback (ControlIds::firmwareUpdate, &editor()); }));
+
+    EXPECT_EQ (standings.size(), 2u);
+    expectAllStoodInFront();
+    EXPECT_EQ (f.programEnds, 0);
+    EXPECT_EQ (editor().getFirmwareVersion(), "1.3");
+}
+
