@@ -1,6 +1,7 @@
 #pragma once
 
 #include <DefaultLookAndFeel.h>
+#include <DialogStacking.h>
 #include <MainComponent.h>
 #include <ProgramVersion.h>
 
@@ -46,6 +47,8 @@ public:
 
     private:
         std::unique_ptr<DefaultLookAndFeel> lookAndFeel;
+        // From before the first dialog (the start screen runs while the editor is built).
+        DialogStacking dialogStacking { *this };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };

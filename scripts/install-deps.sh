@@ -16,6 +16,7 @@ packages=(
   sox xdg-utils
   exfatprogs exfat-fuse mount
   weasyprint poppler-utils xdotool
+  openbox libxtst-dev
 )
 
 missing=()

@@ -13,6 +13,10 @@
  #include "PrivateDisplay.h"
 #endif
 
+#if KAVO_WINDOW_MANAGER
+ #include "WindowManager.h"
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -62,6 +66,16 @@ int main (int argc, char** argv)
 
     if (display.isRunning())
         setenv ("DISPLAY", display.name.c_str(), 1);
+   #endif
+   #if KAVO_WINDOW_MANAGER
+    // Tests of how the windows stand under a desktop's window manager, on the display of their own.
+    WindowManager windowManager;
+
+    if (! windowManager.isRunning())
+    {
+        std::fprintf (stderr, "No window manager came up on the test's display (openbox is needed)\n");
+        return 1;
+    }
    #endif
     WindowManagerAtoms atoms;
     XSetErrorHandler (ignoreXError);

@@ -1,0 +1,241 @@
+// The window system's declarations and the framework's table of its functions.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "DialogStacking.h"
+
+#include <algorithm>
+
+namespace
+{
+    using WindowFunction = decltype (juce::X11Symbols::xMapWindow);
+
+    DialogStacking* installed = nullptr;
+
+    ::Window windowOf (const juce::ComponentPeer& peer)
+    {
+        return (::Window) (juce::pointer_sized_uint) peer.getNativeHandle();
+    }
+
+    juce::ComponentPeer* peerOf (::Window window)
+    {
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            if (auto* peer = juce::ComponentPeer::getPeer (i); peer != nullptr && windowOf (*peer) == window)
+                return peer;
+
+        return nullptr;
+    }
+
+    // Menus, pop-ups and tooltips are not the window manager's to stack.
+    bool isManaged (const juce::ComponentPeer& peer)
+    {
+        return (peer.getStyleFlags() & juce::ComponentPeer::windowIsTemporary) == 0;
+    }
+
+    Atom atom (::Display* display, const char* name)
+    {
+        return juce::X11Symbols::getInstance()->xInternAtom (display, name, False);
+    }
+
+    void setTransientFor (::Display* display, ::Window window, ::Window owner)
+    {
+        auto* x = juce::X11Symbols::getInstance();
+
+        if (owner == 0)
+        {
+            x->xDeleteProperty (display, window, XA_WM_TRANSIENT_FOR);
+            return;
+        }
+
+        x->xChangeProperty (display, window, XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*> (&owner), 1);
+    }
+
+    // Adds the modal state to the states the framework gave a window that is not shown yet.
+    void markModal (::Display* display, ::Window window)
+    {
+        auto* x = juce::X11Symbols::getInstance();
+        const auto stateAtom = atom (display, "_NET_WM_STATE");
+        const auto modal = atom (display, "_NET_WM_STATE_MODAL");
+
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        std::vector<Atom> states;
+
+        if (x->xGetWindowProperty (display, window, stateAtom, 0, 64, False, XA_ATOM, &type, &format,
+                                   &count, &remaining, &data) == Success && data != nullptr)
+        {
+            if (type == XA_ATOM && format == 32)
+                states.assign (reinterpret_cast<Atom*> (data), reinterpret_cast<Atom*> (data) + count);
+
+            x->xFree (data);
+        }
+
+        if (std::find (states.begin(), states.end(), modal) != states.end())
+            return;
+
+        states.push_back (modal);
+        x->xChangeProperty (display, window, stateAtom, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*> (states.data()), (int) states.size());
+    }
+}
+
+// The framework's own functions, called by the hooks that stand in for them.
+struct DialogStacking::Hooks
+{
+    static inline WindowFunction frameworkMap = nullptr;
+    static inline WindowFunction frameworkUnmap = nullptr;
+    static inline WindowFunction frameworkDestroy = nullptr;
+
+    static void map (::Display* display, ::Window window)
+    {
+        if (installed != nullptr)
+            installed->windowShowing (display, window);
+
+        frameworkMap (display, window);
+
+        if (installed != nullptr)
+            installed->windowShown (display);
+    }
+
+    static void unmap (::Display* display, ::Window window)
+    {
+        if (installed != nullptr)
+            installed->windowGoing (display, window);
+
+        frameworkUnmap (display, window);
+    }
+
+    static void destroy (::Display* display, ::Window window)
+    {
+        if (installed != nullptr)
+            installed->windowGoing (display, window);
+
+        frameworkDestroy (display, window);
+    }
+};
+
+DialogStacking::DialogStacking (juce::Component& window)
+    : mainWindow (window)
+{
+    // The framework fills its table when it connects to the display; without one there is nothing to stack.
+    auto* system = juce::XWindowSystem::getInstance();
+
+    if (installed != nullptr || system == nullptr || ! system->isX11Available())
+        return;
+
+    auto* x = juce::X11Symbols::getInstance();
+    Hooks::frameworkMap = std::exchange (x->xMapWindow, &Hooks::map);
+    Hooks::frameworkUnmap = std::exchange (x->xUnmapWindow, &Hooks::unmap);
+    Hooks::frameworkDestroy = std::exchange (x->xDestroyWindow, &Hooks::destroy);
+    installed = this;
+}
+
+DialogStacking::~DialogStacking()
+{
+    if (installed != this)
+        return;
+
+    auto* x = juce::X11Symbols::getInstance();
+    x->xMapWindow = Hooks::frameworkMap;
+    x->xUnmapWindow = Hooks::frameworkUnmap;
+    x->xDestroyWindow = Hooks::frameworkDestroy;
+    installed = nullptr;
+}
+
+std::vector<DialogStacking::NativeWindow> DialogStacking::chain (NativeWindow leaving) const
+{
+    std::vector<NativeWindow> windows;
+
+    const auto add = [&] (juce::Component& component)
+    {
+        auto* peer = component.getPeer();
+
+        if (peer == nullptr || ! isManaged (*peer) || ! component.getTopLevelComponent()->isVisible())
+            return;
+
+        const auto window = windowOf (*peer);
+
+        if (window != leaving && std::find (windows.begin(), windows.end(), window) == windows.end())
+            windows.push_back (window);
+    };
+
+    if (mainWindow.isOnDesktop())
+        add (mainWindow);
+
+    if (auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating())
+        for (int i = modal->getNumModalComponents(); --i >= 0;) // 0 is the top
+            if (auto* component = modal->getModalComponent (i))
+                add (*component);
+
+    return windows;
+}
+
+bool DialogStacking::isModalWindow (NativeWindow window) const
+{
+    auto* peer = peerOf (window);
+    return peer != nullptr && isManaged (*peer) && peer->getComponent().isCurrentlyModal (false);
+}
+
+void DialogStacking::windowShowing (void* display, NativeWindow window)
+{
+    if (! isModalWindow (window))
+        return;
+
+    // Before the window manager sees the window: it then places it in front of its owner and focuses it.
+    markModal (static_cast<::Display*> (display), window);
+    giveOwners (display, chain (0), window);
+}
+
+void DialogStacking::windowShown (void* display)
+{
+    // A window shown under open dialogs (the main window again, after a pedal came back) becomes their owner.
+    const auto windows = chain (0);
+    giveOwners (display, windows);
+    forgetWindowsOutside (windows);
+}
+
+void DialogStacking::windowGoing (void* display, NativeWindow window)
+{
+    // The windows it owned pass to its own owner while it is still there.
+    const auto windows = chain (window);
+    giveOwners (display, windows);
+    forgetWindowsOutside (windows);
+    ownerGiven.erase (window);
+}
+
+void DialogStacking::giveOwners (void* display, const std::vector<NativeWindow>& windows, NativeWindow only)
+{
+    for (size_t i = 0; i < windows.size(); ++i)
+    {
+        const auto window = windows[i];
+
+        if (only != 0 && window != only)
+            continue;
+
+        const auto owner = i == 0 ? NativeWindow {} : windows[i - 1];
+        const auto given = ownerGiven.find (window);
+
+        if (given != ownerGiven.end() && given->second == owner)
+            continue;
+
+        // A window shown for the first time without an owner has none to take away.
+        if (given != ownerGiven.end() || owner != 0)
+            setTransientFor (static_cast<::Display*> (display), window, owner);
+
+        ownerGiven[window] = owner;
+    }
+}
+
+void DialogStacking::forgetWindowsOutside (const std::vector<NativeWindow>& windows)
+{
+    for (auto it = ownerGiven.begin(); it != ownerGiven.end();)
+    {
+        if (std::find (windows.begin(), windows.end(), it->first) == windows.end())
+            it = ownerGiven.erase (it);
+        else
+            ++it;
+    }
+}

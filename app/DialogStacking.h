@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+#include <vector>
+
+// Keeps every window that the program opens while it waits for an answer in
+// front of the window it blocks, on a desktop with a window manager.
+//
+// The framework opens its message boxes, questions, dialogs, progress windows
+// and file choosers as windows of their own with no owner, and a window manager
+// stacks such a window like any other: a click on the main window raised it
+// over the question it was waiting for, and a box that opened while the user
+// worked in a dialog could be put behind that dialog. The window system's answer
+// is an owner: a window that names another in its "transient for" hint stays
+// above it, comes forward with it and takes the keyboard in its place.
+//
+// So each window of the framework's modal stack is marked modal and made
+// transient for the one it blocks: the modal window below it, or the main window
+// for the first. The owner is set before the window is first shown, so that the
+// window manager places it in front from the start, and moved on whenever a
+// window of the chain shows or goes, so that no window is left with an owner
+// that has gone (the main window hidden after a pedal's removal, a progress
+// window closed under a box it had opened).
+//
+// The framework shows, hides and destroys its windows through one table of the
+// window system's functions; the hook sits there, so that every kind of window
+// is covered without a word at the places that open them. One instance at a time
+// (the main window's); it puts the table back as it was when it goes.
+class DialogStacking
+{
+public:
+    explicit DialogStacking (juce::Component& mainWindow);
+    ~DialogStacking();
+
+private:
+    using NativeWindow = unsigned long;
+
+    struct Hooks;
+
+    // Windows from the bottom up: the main window while it shows, then each
+    // window of the modal stack that shows, in the order its modal state began.
+    std::vector<NativeWindow> chain (NativeWindow leaving) const;
+    bool isModalWindow (NativeWindow window) const;
+
+    void windowShowing (void* display, NativeWindow window);
+    void windowShown (void* display);
+    void windowGoing (void* display, NativeWindow window);
+
+    // Gives each window of `chain` the window below it as its owner (the first
+    // none), where it differs from the owner given last; with `only` set, that window alone.
+    void giveOwners (void* display, const std::vector<NativeWindow>& windows, NativeWindow only = 0);
+    void forgetWindowsOutside (const std::vector<NativeWindow>& windows);
+
+    juce::Component& mainWindow;
+    std::map<NativeWindow, NativeWindow> ownerGiven;
+
+    JUCE_DECLARE_NON_COPYABLE (DialogStacking)
+};
