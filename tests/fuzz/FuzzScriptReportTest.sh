@@ -74,11 +74,15 @@ run_fuzz both_targets sound
 [ "${ran}" = "sound " ] || fail "KAVO_FUZZ_TARGETS=sound ran: ${ran}"
 grep -qF "sound: no finding, 100 inputs run" <<<"${output}" || fail "the chosen target's result was not reported"
 
-# Choices that fuzz nothing: each fails, says why, and runs no target.
+# Choices that fuzz nothing, or less than they name: each fails, says why, and
+# runs no target. A part of a target's name is no target's name.
 no_targets() { :; }
 cases=(
   "both_targets|wave|\"wave\", which is no fuzz target; the targets are: crashing sound"
   "both_targets|sound wave|\"wave\", which is no fuzz target"
+  "both_targets|sou|\"sou\", which is no fuzz target"
+  "both_targets|rash|\"rash\", which is no fuzz target"
+  "both_targets|sound crash|\"crash\", which is no fuzz target"
   "both_targets||names no target; the targets are: crashing sound"
   "both_targets|  |names no target"
 )
