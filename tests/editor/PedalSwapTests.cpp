@@ -248,6 +248,14 @@ namespace
           [] { return Script::progressShows (IrReplace::preparingKey); },
           false,
           [] { return messages ({ "au_sure_replace", JobSummary::stoppedKey }); } },
+        { "ImportDuringTheConversion",
+          [] (MainComponent& e) { MainComponent::actionCallback (ControlIds::importIrFiles, &e); },
+          [] (const juce::File& folder) { return std::vector<Script::Step> {
+              ChooserSteps::pickFiles ("the import chooser", folder, { userWav (folder) }) }; },
+          {},
+          false,
+          [] { return std::vector<juce::String> { TRANS (JobSummary::stoppedKey) }; },
+          true },
         { "ReplaceDuringTheConversion",
           [] (MainComponent& e) { MainComponent::listCallback (ControlIds::replaceItem, 0, &e); },
           [] (const juce::File& folder) { return std::vector<Script::Step> {
