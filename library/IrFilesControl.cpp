@@ -118,6 +118,14 @@ IrFilesControl::Outcome IrFilesControl::importFile (const juce::String& chosen, 
     const auto isNew = existing < 0;
     const auto unlisted = isNew ? IrLibrary::nameOnDrive (targetFolder, irName) : juce::String();
 
+    // A new IR takes a slot of the pedal's 60; the editor has checked that
+    // every chosen file finds one, by the same rule.
+    if (isNew && IrNameList::slotForNewName (names.getIrNames()) < 0)
+    {
+        failure.reasonKey = IrLibrary::Reason::noFreeSlot;
+        return Outcome::failed;
+    }
+
     if (! isNew || unlisted.isNotEmpty())
     {
         const auto overwrite = confirmOverwrite (irName);
