@@ -330,9 +330,11 @@ private:
     // re-initialisation, the factory IRs it found and the question about them.
     void dropPendingInitialisationWork();
     void refreshIrFiles();
-    // After the library changed: an IR panel showing a file that left the
-    // library shows the current preset's IR instead.
-    void showCurrentIrIfShownOneWent();
+    // After the library changed: the IR panel shows what the drive now holds.
+    // An IR on show that is still in the library is read again (an import may
+    // have written it anew); with none on show, or one that left the library,
+    // the panel shows the current preset's IR.
+    void showIrAsTheDriveHoldsIt();
     // The IR panel shows a file that no slot of the library names now.
     bool shownIrLeftTheLibrary() const;
 

@@ -362,7 +362,7 @@ void MainComponent::refreshIrFiles()
 
     sidePanel.refreshTables();
     sidePanel.refreshIrCombo();
-    showCurrentIrIfShownOneWent();
+    showIrAsTheDriveHoldsIt();
 }
 
 bool MainComponent::shownIrLeftTheLibrary() const
@@ -381,12 +381,20 @@ bool MainComponent::shownIrLeftTheLibrary() const
     return true;
 }
 
-void MainComponent::showCurrentIrIfShownOneWent()
+void MainComponent::showIrAsTheDriveHoldsIt()
 {
-    // The file on show is no longer in the library (emptied): the panel shows
-    // what the drive now holds for the current preset, as the rows do.
-    if (shownIrLeftTheLibrary())
-        showPresetIr (currentPreset, presetValue (currentPreset, slotIndex).value_or (-1), TRANS ("Preset"));
+    // A row the user clicked, or the current preset's IR, stays on show while
+    // its file is in the library, as the drive holds it now.
+    if (wavInfo.getFilePath().isNotEmpty() && ! shownIrLeftTheLibrary())
+    {
+        wavInfo.reload();
+        return;
+    }
+
+    // Nothing on show (the library was emptied, say, and an import has filled
+    // the current preset's slot since), or the file on show has gone: the panel
+    // shows what the drive holds for the current preset, as the rows do.
+    showPresetIr (currentPreset, presetValue (currentPreset, slotIndex).value_or (-1), TRANS ("Preset"));
 }
 
 void MainComponent::presetChanged()

@@ -9,10 +9,29 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace
 {
+    std::mutex conversionHookLock;
+    std::shared_ptr<std::function<void()>> conversionHook;
+
+    void callConversionHook()
+    {
+        std::shared_ptr<std::function<void()>> hook;
+
+        {
+            const std::lock_guard<std::mutex> guard (conversionHookLock);
+            hook = conversionHook;
+        }
+
+        // Called outside the lock: the hook may wait for the test.
+        if (hook != nullptr)
+            (*hook)();
+    }
+
     constexpr int riffCheckBytes = 16;
     // "RIFF", the size and "WAVE": the least a WAV file starts with.
     constexpr size_t riffTagsBytes = 12;
@@ -125,9 +144,17 @@ bool AppUtility::convertToPedalIr (const juce::String& source, const juce::Strin
     return writePedalIrWav (wav, juce::File (destination)).wasOk();
 }
 
+void AppUtility::setConversionHookForTesting (std::function<void()> hook)
+{
+    const std::lock_guard<std::mutex> guard (conversionHookLock);
+    conversionHook = hook ? std::make_shared<std::function<void()>> (std::move (hook)) : nullptr;
+}
+
 bool AppUtility::convertWavFile (const juce::File& source, juce::MemoryBlock& wav,
                                  int numChannels, int bitsPerSample, double sampleRate)
 {
+    callConversionHook();
+
     if (numChannels < 1)
         return false;
 

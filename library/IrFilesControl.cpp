@@ -118,6 +118,14 @@ IrFilesControl::Outcome IrFilesControl::importFile (const juce::String& chosen, 
     const auto isNew = existing < 0;
     const auto unlisted = isNew ? IrLibrary::nameOnDrive (targetFolder, irName) : juce::String();
 
+    // A new IR takes a slot of the pedal's 60; the editor has checked that
+    // every chosen file finds one, by the same rule.
+    if (isNew && IrNameList::slotForNewName (names.getIrNames()) < 0)
+    {
+        failure.reasonKey = IrLibrary::Reason::noFreeSlot;
+        return Outcome::failed;
+    }
+
     if (! isNew || unlisted.isNotEmpty())
     {
         const auto overwrite = confirmOverwrite (irName);
@@ -144,7 +152,16 @@ IrFilesControl::Outcome IrFilesControl::importFile (const juce::String& chosen, 
         return Outcome::failed;
     }
 
-    const auto written = convertInto (source, destination, failure);
+    juce::MemoryBlock wav;
+
+    if (! convert (source, wav, failure))
+        return Outcome::failed;
+
+    // Converted while the pedal went: the drive there now may be another pedal's.
+    if (wasCancelled())
+        return Outcome::stopped;
+
+    const auto written = write (wav, destination, failure);
 
     if (! written.tookEffect())
         return Outcome::failed;
@@ -190,7 +207,12 @@ IrFilesControl::Outcome IrFilesControl::exportFile (const juce::String& source, 
         return Outcome::failed;
     }
 
-    const auto written = convertInto (source, destination, failure);
+    juce::MemoryBlock wav;
+
+    if (! convert (source, wav, failure))
+        return Outcome::failed;
+
+    const auto written = write (wav, destination, failure);
     return written.tookEffect() ? outcomeOf (written, destination, failure) : Outcome::failed;
 }
 
@@ -204,21 +226,22 @@ IrFilesControl::Outcome IrFilesControl::outcomeOf (const SafeFileWriter::Outcome
     return Outcome::unconfirmed;
 }
 
-SafeFileWriter::Outcome IrFilesControl::convertInto (const juce::String& source, const juce::File& destination,
-                                                     IrLibrary::Failure& failure)
+bool IrFilesControl::convert (const juce::String& source, juce::MemoryBlock& wav, IrLibrary::Failure& failure)
 {
-    auto& utility = *AppUtility::getInstance();
-    juce::MemoryBlock wav;
+    if (juce::File::isAbsolutePath (source)
+        && AppUtility::getInstance()->convertWavFile (juce::File (source), wav, 1, PedalIrWav::bitsPerSample,
+                                                      PedalIrWav::sampleRate))
+        return true;
 
-    if (! juce::File::isAbsolutePath (source)
-        || ! utility.convertWavFile (juce::File (source), wav, 1, PedalIrWav::bitsPerSample, PedalIrWav::sampleRate))
-    {
-        failure.reasonKey = IrLibrary::Reason::notConvertible;
-        return SafeFileWriter::Outcome::notWritten (failure.reasonKey);
-    }
+    failure.reasonKey = IrLibrary::Reason::notConvertible;
+    return false;
+}
 
+SafeFileWriter::Outcome IrFilesControl::write (const juce::MemoryBlock& wav, const juce::File& destination,
+                                               IrLibrary::Failure& failure)
+{
     // A file that has taken its name without the drive confirming it is there all the same.
-    const auto written = utility.writePedalIrWav (wav, destination);
+    const auto written = AppUtility::getInstance()->writePedalIrWav (wav, destination);
 
     if (! written.tookEffect())
         failure.reasonKey = IrLibrary::Reason::notWritten;

@@ -58,15 +58,17 @@ private:
         unconfirmed, // converted, but the drive did not confirm the file
         skipped,
         failed,
-        stopped // answered after the pedal went: nothing written
+        stopped // the pedal went during the question or the conversion: nothing written
     };
 
     // `failure` says why a file failed: for an unconfirmed one, the file on the drive and what the drive said.
     Outcome importFile (const juce::String& chosen, IrLibrary::Failure& failure);
     Outcome exportFile (const juce::String& source, IrLibrary::Failure& failure);
-    // Converts `source` into the pedal file `destination`; the reason set when it was not written.
-    static SafeFileWriter::Outcome convertInto (const juce::String& source, const juce::File& destination,
-                                                IrLibrary::Failure& failure);
+    // Converts `source` into the pedal's format in memory; false, with the reason set, when it cannot be.
+    static bool convert (const juce::String& source, juce::MemoryBlock& wav, IrLibrary::Failure& failure);
+    // Writes a converted file to `destination`; the reason set when it was not written.
+    static SafeFileWriter::Outcome write (const juce::MemoryBlock& wav, const juce::File& destination,
+                                          IrLibrary::Failure& failure);
     // A written file's outcome: converted, or unconfirmed with `failure` saying so.
     static Outcome outcomeOf (const SafeFileWriter::Outcome& written, const juce::File& destination, IrLibrary::Failure& failure);
 

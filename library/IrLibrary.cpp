@@ -86,15 +86,17 @@ namespace IrLibrary
 
     bool importFits (const juce::StringArray& slotNames, int chosenFiles)
     {
-        int freeSlots = 0;
+        if (chosenFiles < 0)
+            return false;
 
-        for (const auto& name : slotNames)
-            if (IrNameList::isFreeSlot (name))
-                ++freeSlots;
+        // The slots are given as the import gives them, one file after another.
+        auto names = slotNames;
 
-        // A list written elsewhere may be longer than the pedal's slots: it does not grow further.
-        const auto slotsToAppend = juce::jmax (0, maxSlots - slotNames.size());
-        return chosenFiles >= 0 && chosenFiles <= freeSlots + slotsToAppend;
+        for (int i = 0; i < chosenFiles; ++i)
+            if (IrNameList::addName (names, "new " + juce::String (i)) < 0)
+                return false;
+
+        return true;
     }
 
     juce::String numberedName (const juce::String& name, int k)

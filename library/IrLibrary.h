@@ -38,9 +38,9 @@ namespace IrLibrary
     juce::String cleanName (const juce::String& name);
 
     // An import of `chosenFiles` new IRs into the library of these slot names
-    // finds a slot for every one, as the import gives them: a free slot
-    // ("[EMPTY]") first, then one appended while the list is shorter than the
-    // pedal's 60 slots.
+    // finds a slot for every one, as the import gives them
+    // (IrNameList::slotForNewName): a free slot ("[EMPTY]") of the pedal's 60
+    // first, then one appended while the list is shorter than that.
     bool importFits (const juce::StringArray& slotNames, int chosenFiles);
 
     // The name with the number k appended: a name of the full 17 characters
@@ -125,6 +125,7 @@ namespace IrLibrary
         constexpr const char* emptyName      = "[EMPTY] marks an empty slot";
         constexpr const char* notDeleted     = "cannot be deleted";
         constexpr const char* noFreeName     = "no free name";
+        constexpr const char* noFreeSlot     = "Import up to 60 IR files";
         constexpr const char* listNotWritten = "FileList cannot be written";
         constexpr const char* nameOnDrive    = "another file on the pedal's drive has this name";
         constexpr const char* nameNotHeld    = DriveName::refusedKey;

@@ -2,6 +2,7 @@
 
 #include "FactoryIrCatalogue.h"
 #include "FileList.h"
+#include "PresetLimits.h"
 
 #include <AppUtility.h>
 #include <DriveName.h>
@@ -47,22 +48,38 @@ int IrNameList::indexOfNameOnDrive (const juce::String& name, int exceptSlot) co
     return DriveName::indexIn (irNames, name, exceptSlot);
 }
 
-void IrNameList::addIrName (const juce::String& name)
+int IrNameList::slotForNewName (const juce::StringArray& names)
+{
+    const auto librarySlots = juce::jmin (names.size(), PresetLimits::maxLibrarySlots);
+
+    for (int slot = 0; slot < librarySlots; ++slot)
+        if (isFreeSlot (names[slot]))
+            return slot;
+
+    return names.size() < PresetLimits::maxLibrarySlots ? names.size() : -1;
+}
+
+int IrNameList::addName (juce::StringArray& names, const juce::String& name)
+{
+    const auto slot = slotForNewName (names);
+
+    if (slot == names.size())
+        names.add (name);
+    else if (slot >= 0)
+        names.set (slot, name);
+
+    return slot;
+}
+
+int IrNameList::addIrName (const juce::String& name)
 {
     const juce::ScopedLock sl (lock);
+    const auto slot = addName (irNames, name);
 
-    for (auto& entry : irNames)
-    {
-        if (isFreeSlot (entry))
-        {
-            entry = name;
-            listState = ListState::read;
-            return;
-        }
-    }
+    if (slot >= 0)
+        listState = ListState::read;
 
-    irNames.add (name);
-    listState = ListState::read;
+    return slot;
 }
 
 juce::String IrNameList::replaceIrName (int slot, const juce::String& name)

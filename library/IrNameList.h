@@ -42,8 +42,17 @@ public:
     // The first slot, other than `exceptSlot`, whose name is the same file on
     // the drive as `name` (compared as FAT compares, see DriveName); -1 when none.
     int indexOfNameOnDrive (const juce::String& name, int exceptSlot = -1) const;
-    // Fills the first "[EMPTY]" or empty slot, or appends.
-    void addIrName (const juce::String& name);
+    // The slot a new name takes among these slot names: the first free one of
+    // the pedal's 60, or the next one appended while the list is shorter than
+    // that; -1 when there is none. Slots past the 60 (a list written
+    // elsewhere may hold more) are no part of the library: no preset can
+    // select them, so no name goes there.
+    static int slotForNewName (const juce::StringArray& names);
+    // Puts the name into the slot slotForNewName gives; that slot, or -1 (and
+    // nothing changes) when there is none.
+    static int addName (juce::StringArray& names, const juce::String& name);
+    // addName on the slot names.
+    int addIrName (const juce::String& name);
     // Puts the name into an existing slot and returns what it held; a slot
     // outside the list changes nothing and gives the empty string.
     juce::String replaceIrName (int slot, const juce::String& name);

@@ -128,6 +128,11 @@ void WavInfoComponent::showMovedFile (const juce::String& newPath)
     loadFile (shownNumber, newPath, shownPrefix);
 }
 
+void WavInfoComponent::reload()
+{
+    showMovedFile (filePath);
+}
+
 void WavInfoComponent::setLabels (const juce::AudioBuffer<float>& buffer, const juce::String& title, int bits, float rate)
 {
     thumbnail->reset (buffer.getNumChannels(), rate, 0);

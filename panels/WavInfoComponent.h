@@ -36,6 +36,9 @@ public:
     // its new name and with the number and prefix it was announced with.
     void showMovedFile (const juce::String& newPath);
 
+    // The file on show read again, announced as it was (it may have been written anew).
+    void reload();
+
     // Shows nothing: no waveform, no texts.
     void clear();
 

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // The process-wide utility object: the program folder, the settings file
@@ -99,6 +100,11 @@ public:
     // (see SafeFileWriter): a file that has taken its place on the drive without
     // the drive confirming it is told apart from one that was not written.
     SafeFileWriter::Outcome writePedalIrWav (const juce::MemoryBlock& wav, const juce::File& destination);
+
+    // Tests act while a job converts a file: the hook is called on the
+    // converting thread as every conversion by convertWavFile begins, and may
+    // wait there. None by default; an empty function removes it.
+    static void setConversionHookForTesting (std::function<void()> hook);
 
     //==========================================================================
     // Sends preset `index` of `table` to the pedal, value by value (defined by the pedal library).

@@ -142,9 +142,9 @@ TEST_F (CrowdedLibrary, AnImportPastSixtySlotsIsRefusedBeforeAnyFileIsTouched)
 
 namespace
 {
-    // A library of `slots` IRs, `emptySlots` of them (the last ones) "[EMPTY]",
-    // maybe cleared with "Clear All IR Files" first, and an import of `chosen`
-    // files into it.
+    // A library of `slots` IRs, `emptySlots` of them "[EMPTY]" (the last ones,
+    // or those from slot `emptyFrom` on), maybe cleared with "Clear All IR
+    // Files" first, and an import of `chosen` files into it.
     struct RoomCase
     {
         const char* what;
@@ -152,6 +152,7 @@ namespace
         bool clearedFirst;
         int chosen;
         bool taken;
+        int emptyFrom = -1;
     };
 
     void PrintTo (const RoomCase& c, std::ostream* os) { *os << c.what; }
@@ -163,6 +164,10 @@ namespace
         { "EmptyListRefusesSixtyOne",        0,  0, false, 61, false },
         { "FullWithOneEmptyTakesOne",        60, 1, false, 1,  true },
         { "FullWithOneEmptyRefusesTwo",      60, 1, false, 2,  false },
+        // A list written elsewhere, longer than the pedal's 60 slots: those past them are no room.
+        { "SixtyTwoEmptyPastSixtyRefusesOne",     62, 2, false, 1, false },
+        { "SixtyTwoOneEmptyWithinSixtyTakesOne",  62, 2, false, 1, true,  59 },
+        { "SixtyTwoOneEmptyWithinSixtyRefusesTwo", 62, 2, false, 2, false, 59 },
     };
 
     class ImportRoom : public Fixture, public ::testing::WithParamInterface<RoomCase>
@@ -184,10 +189,12 @@ namespace
         static juce::StringArray startNames()
         {
             const auto& c = GetParam();
+            const auto emptyFrom = c.emptyFrom >= 0 ? c.emptyFrom : c.slots - c.emptySlots;
             juce::StringArray names;
 
             for (int i = 0; i < c.slots; ++i)
-                names.add (i < c.slots - c.emptySlots ? "IR " + juce::String (i) : juce::String (IrNameList::emptySlot));
+                names.add (i >= emptyFrom && i < emptyFrom + c.emptySlots ? juce::String (IrNameList::emptySlot)
+                                                                         : "IR " + juce::String (i));
 
             return names;
         }
@@ -239,10 +246,11 @@ TEST_P (ImportRoom, AnImportFillsTheEmptySlotsAndIsRefusedOnlyPastSixty)
         return;
     }
 
-    // Every file has a slot, the empty ones taken first; the list grew only as far as it had to.
+    // Every file has a slot, the empty ones taken first; the list grew only as
+    // far as it had to (a list written elsewhere keeps its length).
     const auto names = slotNames();
     EXPECT_EQ (names.size(), juce::jmax (libraryBefore.size(), usedBefore + c.chosen));
-    EXPECT_LE (names.size(), IrLibrary::maxSlots);
+    EXPECT_LE (names.size(), juce::jmax (IrLibrary::maxSlots, libraryBefore.size()));
     EXPECT_EQ (wavFilesOnDrive(), usedBefore + c.chosen);
     EXPECT_TRUE (driveMatchesTheLibrary());
     EXPECT_EQ (pedal().irFilesNotices().size(), (size_t) c.chosen);
@@ -251,7 +259,10 @@ TEST_P (ImportRoom, AnImportFillsTheEmptySlotsAndIsRefusedOnlyPastSixty)
     ASSERT_GE (firstFree, 0);
 
     for (int i = 0; i < c.chosen; ++i)
+    {
         EXPECT_EQ (names[firstFree + i], newName (i));
+        EXPECT_LT (names.indexOf (newName (i)), IrLibrary::maxSlots) << "a slot that a preset can select";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Libraries, ImportRoom, ::testing::ValuesIn (roomCases),

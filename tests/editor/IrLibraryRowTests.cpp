@@ -88,22 +88,24 @@ namespace
     };
 }
 
-// The panel goes blank when the IR it shows is deleted, and only then.
+// The panel goes blank when the IR it shows is deleted, and only then: also
+// when the current preset's IR is still there to be shown.
 TEST_F (IrTableRowOfFive, DeletingAnIrBlanksTheInformationPanelOnlyWhenItShowedThatIr)
 {
     struct Step
     {
-        int clickedRow; // -1: no click before the delete
+        const char* clickedList; // the table row clicked before the delete; null: none
+        int clickedRow;
         int deletedSlot;
         const char* titleBefore;
         const char* titleAfter; // empty: blank
     };
 
     const Step steps[] = {
-        { -1, 0, "Preset 5: Cab B", "Preset 5: Cab B" }, // another IR than the current preset's
-        { -1, 2, "Preset 5: Cab B", "" },                // the current preset's IR
-        { 3,  4, "IR 4: Cab C", "IR 4: Cab C" },         // another IR than the clicked row's
-        { -1, 3, "IR 4: Cab C", "" },                    // the clicked row's IR
+        { nullptr, -1, 0, "Preset 5: Cab B", "Preset 5: Cab B" },               // another IR than the current preset's
+        { ControlIds::irRowClicked, 3, 4, "IR 4: Cab C", "IR 4: Cab C" },       // another IR than the clicked row's
+        { nullptr, -1, 3, "IR 4: Cab C", "" },                                  // the clicked row's IR; "Cab B" stays
+        { ControlIds::presetRowClicked, 2, 2, "Preset 2: Cab B", "" },          // the current preset's IR (slot 2)
     };
 
     auto& panel = editor().getWavInfo();
@@ -112,9 +114,9 @@ TEST_F (IrTableRowOfFive, DeletingAnIrBlanksTheInformationPanelOnlyWhenItShowedT
     {
         SCOPED_TRACE (juce::String (step.titleBefore) + ", slot " + juce::String (step.deletedSlot) + " deleted");
 
-        if (step.clickedRow >= 0)
+        if (step.clickedList != nullptr)
         {
-            ASSERT_TRUE (run (ControlIds::irRowClicked, {}, step.clickedRow));
+            ASSERT_TRUE (run (step.clickedList, {}, step.clickedRow));
         }
 
         ASSERT_EQ (panel.getTitle(), juce::String (step.titleBefore));

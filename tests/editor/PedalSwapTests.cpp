@@ -3,6 +3,7 @@
 // afterwards reaches the new pedal or its drive, and the firmware update
 // dialog flashes only a pedal of the model its image was checked for.
 #include "ChooserSteps.h"
+#include "HeldConversion.h"
 #include "InitialisedEditor.h"
 
 #include <ControlIds.h>
@@ -15,6 +16,9 @@
 #include <SaveIrDlg.h>
 #include <SimulatedBootLoader.h>
 #include <UpdateDialogFixture.h>
+#include <WorkerPause.h>
+
+#include <optional>
 
 using namespace PedalOnDrive;
 
@@ -207,7 +211,13 @@ struct JobUnderSwap
     bool answersOkAfterwards;
     // The boxes the user sees from the start (translated once the language is loaded).
     std::function<std::vector<juce::String>()> boxes;
+    // The pedal is pulled instead while the job converts its file, which goes on
+    // once the editor has taken the removal (pedalGoesWhen is not asked).
+    bool duringTheConversion = false;
 };
+
+// A failing case names itself, not its bytes.
+void PrintTo (const JobUnderSwap& job, std::ostream* os) { *os << job.name; }
 
 namespace
 {
@@ -238,6 +248,23 @@ namespace
           [] { return Script::progressShows (IrReplace::preparingKey); },
           false,
           [] { return messages ({ "au_sure_replace", JobSummary::stoppedKey }); } },
+        { "ImportDuringTheConversion",
+          [] (MainComponent& e) { MainComponent::actionCallback (ControlIds::importIrFiles, &e); },
+          [] (const juce::File& folder) { return std::vector<Script::Step> {
+              ChooserSteps::pickFiles ("the import chooser", folder, { userWav (folder) }) }; },
+          {},
+          false,
+          [] { return std::vector<juce::String> { TRANS (JobSummary::stoppedKey) }; },
+          true },
+        { "ReplaceDuringTheConversion",
+          [] (MainComponent& e) { MainComponent::listCallback (ControlIds::replaceItem, 0, &e); },
+          [] (const juce::File& folder) { return std::vector<Script::Step> {
+              Script::answer ("the question", TRANS ("au_sure_replace"), TRANS ("OK")),
+              ChooserSteps::pickFiles ("the chooser", folder, { userWav (folder) }) }; },
+          {},
+          false,
+          [] { return messages ({ "au_sure_replace", JobSummary::stoppedKey }); },
+          true },
     };
 }
 
@@ -281,13 +308,33 @@ TEST_P (PedalSwapDuringAJob, WritesNothingMoreAndEndsWithTheOneBox)
     const auto& job = GetParam();
     auto& f = first.f;
 
+    // No opening pause is needed to catch the job: it waits in its conversion.
+    std::unique_ptr<HeldConversion> held;
+    std::optional<ScopedWorkerPause> noPause;
+
+    if (job.duringTheConversion)
+    {
+        held = std::make_unique<HeldConversion>();
+        noPause.emplace();
+    }
+
+    const auto pedalGoesWhen = job.duringTheConversion ? std::function<bool()> ([&held] { return held->isHolding(); })
+                                                       : job.pedalGoesWhen;
+
     auto steps = job.startSteps (userFolder);
-    steps.push_back (Script::once ("the job is under way", job.pedalGoesWhen, [&]
+    steps.push_back (Script::once ("the job is under way", pedalGoesWhen, [&]
     {
         f.unplug (first.pedal);
         mountOtherDriveInPlace();
     }));
-    steps.push_back (Script::when<LauncherDlg> ("plug in the other pedal", [&] (auto&) { other = f.plugWith (irModel.productId, first.drive); }));
+    steps.push_back (Script::when<LauncherDlg> ("plug in the other pedal", [&] (auto&)
+    {
+        // The removal has been taken: the conversion ends, and the job goes on from there.
+        if (held != nullptr)
+            held->letGo();
+
+        other = f.plugWith (irModel.productId, first.drive);
+    }));
     steps.push_back (Script::once ("the other pedal is initialised", [&]
     {
         return f.editor->getDeviceType() == DeviceTypes::IrPedal && f.access().initialisationsStarted() == 2

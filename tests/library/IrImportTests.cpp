@@ -8,6 +8,7 @@
 #include <FactoryIrCatalogue.h>
 #include <FileList.h>
 #include <IrFilesControl.h>
+#include <IrLibrary.h>
 #include <IrNameList.h>
 #include <ReadOnlyFolder.h>
 #include <SimulatedDrive.h>
@@ -220,6 +221,33 @@ TEST_F (ImportTest, AFileThatCannotBeConvertedIsNamedAndLeavesNoNameBehind)
     EXPECT_FALSE (drive.file ("Packed.wav").exists());
     EXPECT_EQ (boxes->messages(), std::vector<juce::String> { "Not imported:\nNotes.wav: cannot be converted\nPacked.wav: cannot be converted" });
     EXPECT_EQ (reports.progressValues().back(), 1.0) << "a failed file still counts as a step";
+}
+
+// A list written elsewhere may be longer than the pedal's 60 slots: a new IR
+// takes a free slot among the 60, never one past them, and one that finds none
+// is not written at all.
+TEST_F (ImportTest, ANewIrTakesOnlyASlotWithinTheSixty)
+{
+    juce::StringArray longList;
+
+    for (int i = 0; i < 62; ++i)
+        longList.add (i == 59 || i == 61 ? juce::String (IrNameList::emptySlot) : "IR " + juce::String (i));
+
+    drive.writeFileList (longList);
+    IrNameList::getInstance()->setIrNames (longList);
+
+    const auto first = WavFixtures::write (userFile ("First.wav"), 48000, 16, { WavFixtures::impulse (100, 3, 0.5f) });
+    const auto second = WavFixtures::write (userFile ("Second.wav"), 48000, 16, { WavFixtures::impulse (200, 3, 0.5f) });
+    ASSERT_TRUE (import ({ first.getFullPathName(), second.getFullPathName() }));
+
+    auto expected = longList;
+    expected.set (59, "First");
+    EXPECT_EQ (IrNameList::getInstance()->getIrNames(), expected);
+    EXPECT_EQ (drive.readFileList(), expected);
+    EXPECT_TRUE (drive.file ("First.wav").existsAsFile());
+    EXPECT_FALSE (drive.file ("Second.wav").exists());
+    EXPECT_EQ (boxes->messages(), std::vector<juce::String> {
+        "Not imported:\nSecond.wav: " + TRANS (IrLibrary::Reason::noFreeSlot) });
 }
 
 TEST_F (ImportTest, AFileNamedLikeAnEmptySlotIsNotImported)

@@ -65,16 +65,18 @@ TEST (IrLibrary, NamesAreCleanedAndCutTo17Characters)
 
 namespace
 {
-    // `used` named slots followed by `empty` "[EMPTY]" ones.
-    juce::StringArray library (int used, int empty)
+    // `used` named slots and `empty` "[EMPTY]" ones, these from slot
+    // `emptyFrom` on (-1: after the named ones).
+    juce::StringArray library (int used, int empty, int emptyFrom = -1)
     {
+        if (emptyFrom < 0)
+            emptyFrom = used;
+
         juce::StringArray names;
 
-        for (int i = 0; i < used; ++i)
-            names.add ("IR " + juce::String (i));
-
-        for (int i = 0; i < empty; ++i)
-            names.add (IrNameList::emptySlot);
+        for (int i = 0; i < used + empty; ++i)
+            names.add (i >= emptyFrom && i < emptyFrom + empty ? juce::String (IrNameList::emptySlot)
+                                                               : "IR " + juce::String (i));
 
         return names;
     }
@@ -82,10 +84,11 @@ namespace
 
 // The import fills the "[EMPTY]" slots first and appends up to 60 slots; it is
 // refused exactly when the slots it gives the files would make the list longer
-// than that (or longer than a list written elsewhere already is).
+// than that. Only the first 60 slots are the library: an "[EMPTY]" slot past
+// them (in a list written elsewhere) is no room.
 TEST (IrLibrary, AnImportIsRefusedOnlyWhenItsFilesCannotAllFindASlot)
 {
-    struct Case { int used, empty, chosen; bool fits; };
+    struct Case { int used, empty, chosen; bool fits; int emptyFrom = -1; };
     const Case cases[] = {
         { 0, 0, 60, true },  { 0, 0, 61, false },  { 57, 0, 3, true },  { 58, 0, 3, false },
         { 60, 0, 0, true },  { 60, 0, 1, false },
@@ -93,7 +96,10 @@ TEST (IrLibrary, AnImportIsRefusedOnlyWhenItsFilesCannotAllFindASlot)
         { 0, 44, 43, true }, { 0, 44, 60, true },  { 0, 44, 61, false },
         { 56, 2, 3, true },  { 56, 2, 4, true },   { 56, 2, 5, false },
         { 59, 1, 1, true },  { 59, 1, 2, false },
-        { 62, 3, 3, true },  { 62, 3, 4, false },  // longer than the pedal's slots
+        // longer than the pedal's slots
+        { 62, 3, 0, true },  { 62, 3, 1, false },  { 60, 2, 1, false },
+        { 60, 2, 1, true, 59 }, { 60, 2, 2, false, 59 }, { 58, 4, 2, true, 58 }, { 58, 4, 3, false, 58 },
+        { 60, 3, 2, true, 0 },  { 60, 3, 3, false, 59 },
         { 10, 0, -1, false },
     };
 
@@ -101,17 +107,35 @@ TEST (IrLibrary, AnImportIsRefusedOnlyWhenItsFilesCannotAllFindASlot)
 
     for (const auto& c : cases)
     {
-        const auto before = library (c.used, c.empty);
-        EXPECT_EQ (IrLibrary::importFits (before, c.chosen), c.fits) << c.used << " + " << c.empty << " empty, " << c.chosen;
+        SCOPED_TRACE (juce::String (c.used) + " + " + juce::String (c.empty) + " empty from " + juce::String (c.emptyFrom)
+                      + ", " + juce::String (c.chosen) + " chosen");
+        const auto before = library (c.used, c.empty, c.emptyFrom);
+        EXPECT_EQ (IrLibrary::importFits (before, c.chosen), c.fits);
 
-        // The import's own choice of slots agrees.
+        // The import's own choice of slots agrees: every file finds a slot
+        // within the 60 when they fit, and one does not find any otherwise,
+        // which changes nothing.
         names.setIrNames (before);
+        auto placed = 0;
 
-        for (int i = 0; i < c.chosen; ++i)
-            names.addIrName ("New " + juce::String (i));
+        for (; placed < c.chosen; ++placed)
+        {
+            const auto listBefore = names.getIrNames();
+            const auto slot = names.addIrName ("New " + juce::String (placed));
 
-        const auto grewPastItsRoom = names.getNumIrs() > juce::jmax (IrLibrary::maxSlots, before.size());
-        EXPECT_EQ (grewPastItsRoom, ! c.fits && c.chosen >= 0) << c.used << " + " << c.empty << " empty, " << c.chosen;
+            if (slot < 0)
+            {
+                EXPECT_EQ (names.getIrNames(), listBefore);
+                break;
+            }
+
+            EXPECT_LT (slot, IrLibrary::maxSlots);
+            EXPECT_EQ (names.getIrName (slot), "New " + juce::String (placed));
+        }
+
+        EXPECT_EQ (placed == juce::jmax (0, c.chosen), c.fits || c.chosen < 0);
+        EXPECT_EQ (names.getNumIrs(), juce::jmax (before.size(), juce::jmin (IrLibrary::maxSlots, c.used + juce::jmax (0, c.chosen))))
+            << "grew only as far as it had to";
     }
 
     names.setIrNames ({});

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -25,22 +26,56 @@ TEST (IrNameList, IsOneInstance)
     EXPECT_EQ (IrNameList::getInstance(), IrNameList::getInstance());
 }
 
-TEST (IrNameList, AddFillsTheFirstFreeSlotOrAppends)
+namespace
 {
-    struct Case { juce::StringArray before; juce::StringArray after; };
+    // `count` slots named "IR 0", "IR 1" and so on, with "[EMPTY]" at `empty`.
+    juce::StringArray slotsWithEmpty (int count, std::initializer_list<int> empty)
+    {
+        juce::StringArray slots;
+
+        for (int i = 0; i < count; ++i)
+            slots.add (std::find (empty.begin(), empty.end(), i) != empty.end() ? juce::String (IrNameList::emptySlot)
+                                                                               : "IR " + juce::String (i));
+
+        return slots;
+    }
+
+    juce::StringArray with (juce::StringArray slots, int slot, const juce::String& name)
+    {
+        if (slot == slots.size())
+            slots.add (name);
+        else
+            slots.set (slot, name);
+
+        return slots;
+    }
+}
+
+// Only the pedal's 60 slots are the library: a slot past them (in a list
+// written elsewhere) is never given to a new name, empty or not.
+TEST (IrNameList, AddFillsTheFirstFreeSlotOrAppendsWithinTheSixty)
+{
+    struct Case { juce::StringArray before; int slot; };
     const Case cases[] = {
-        { { "A", "[EMPTY]", "B" }, { "A", "New", "B" } },
-        { { "A", "", "B" }, { "A", "New", "B" } },
-        { { "A", "B" }, { "A", "B", "New" } },
-        { { "[EMPTY]", "[EMPTY]" }, { "New", "[EMPTY]" } },
-        { {}, { "New" } },
+        { { "A", "[EMPTY]", "B" }, 1 },
+        { { "A", "", "B" }, 1 },
+        { { "A", "B" }, 2 },
+        { { "[EMPTY]", "[EMPTY]" }, 0 },
+        { {}, 0 },
+        { slotsWithEmpty (59, {}), 59 },
+        { slotsWithEmpty (60, {}), -1 },
+        { slotsWithEmpty (62, { 60, 61 }), -1 },
+        { slotsWithEmpty (62, { 59, 61 }), 59 },
+        { slotsWithEmpty (62, { 0, 60 }), 0 },
     };
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.before.joinIntoString ("|"));
         startWith (c.before);
-        names().addIrName ("New");
-        EXPECT_EQ (names().getIrNames(), c.after) << c.before.joinIntoString ("|");
+        EXPECT_EQ (IrNameList::slotForNewName (c.before), c.slot);
+        EXPECT_EQ (names().addIrName ("New"), c.slot);
+        EXPECT_EQ (names().getIrNames(), c.slot < 0 ? c.before : with (c.before, c.slot, "New"));
     }
 }
 
