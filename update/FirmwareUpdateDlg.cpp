@@ -1,5 +1,4 @@
 #include "FirmwareUpdateDlg.h"
-#include "FirmwarePackage.h"
 #include "FirmwareTransfer.h"
 
 #include <AppUtility.h>
@@ -291,19 +290,52 @@ void FirmwareUpdateDlg::downloadHasEnded()
         return;
     }
 
-    const auto imagePath = unzipFirmwarePackage (path);
-    updateBar.setVisible (true);
-    pathEditor.setText (imagePath, true);
+    const auto unpacked = unzipFirmwarePackage (path);
 
-    if (checkFirmwareFile (imagePath))
+    if (unpacked.result.failed())
+    {
+        refusePackage (path, unpacked);
+        return;
+    }
+
+    updateBar.setVisible (true);
+    pathEditor.setText (unpacked.imagePath, true);
+
+    if (checkFirmwareFile (unpacked.imagePath))
         startTransfer();
 }
 
-juce::String FirmwareUpdateDlg::unzipFirmwarePackage (const juce::String& path)
+FirmwarePackage::Unpacked FirmwareUpdateDlg::unzipFirmwarePackage (const juce::String& path)
 {
     const juce::File package (path);
     const auto folder = juce::File (path.dropLastCharacters (4));
-    return FirmwarePackage::unpack (package, folder).imagePath;
+    return FirmwarePackage::unpack (package, folder);
+}
+
+void FirmwareUpdateDlg::refusePackage (const juce::String& path, const FirmwarePackage::Unpacked& unpacked)
+{
+    using Refusal = FirmwarePackage::Refusal;
+
+    // Nothing of a package that was refused is kept: a later download starts afresh.
+    const auto folder = juce::File (path.dropLastCharacters (4));
+    juce::File (path).deleteFile();
+    folder.deleteRecursively();
+
+    // The download came to nothing: its bar does not show it done.
+    downloadProgress = 0.0;
+    downloadBarValue = 0.0;
+    setWorking (false);
+
+    if (unpacked.refusal == Refusal::notWritten)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, TRANS ("Failed"),
+                                                folder.getFullPathName() + ": " + TRANS ("cannot be written")
+                                                    + "\n" + unpacked.result.getErrorMessage(),
+                                                TRANS ("OK"));
+        return;
+    }
+
+    showFailure ("Failed", unpacked.refusal == Refusal::damaged ? "Firmware_package_damaged" : "Firmware_package_unusable");
 }
 
 //==============================================================================
