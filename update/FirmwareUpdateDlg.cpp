@@ -114,6 +114,22 @@ void FirmwareUpdateDlg::setWorking (bool working)
     downloadButton.setEnabled (! working);
 }
 
+void FirmwareUpdateDlg::showDownloadBarAtStart()
+{
+    downloadProgress = 0.0;
+    downloadBarValue = 0.0;
+    downloadBar.setVisible (true);
+}
+
+void FirmwareUpdateDlg::showUpdateBarAtStart()
+{
+    // No transfer runs here (the buttons that start one are disabled while it does).
+    flashProgress.value = 0.0;
+    flashProgress.chunkTotal = 0;
+    updateBarValue = 0.0;
+    updateBar.setVisible (true);
+}
+
 void FirmwareUpdateDlg::showFailure (const juce::String& title, const juce::String& message)
 {
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, TRANS (title), TRANS (message), TRANS ("OK"));
@@ -126,7 +142,7 @@ void FirmwareUpdateDlg::buttonClicked (juce::Button* button)
 
     if (id == ControlIds::firmwareDownloadButton)
     {
-        downloadBar.setVisible (true);
+        showDownloadBarAtStart();
         setWorking (true);
         versionCheck.startThread();
     }
@@ -140,7 +156,7 @@ void FirmwareUpdateDlg::buttonClicked (juce::Button* button)
             return;
         }
 
-        updateBar.setVisible (true);
+        showUpdateBarAtStart();
         setWorking (true);
 
         if (checkFirmwareFile (path))
@@ -224,7 +240,8 @@ void FirmwareUpdateDlg::finished (juce::URL::DownloadTask* task, bool success)
     const auto status = task->statusCode();
     downloadStatus = status;
     downloadSucceeded = success && status >= 200 && status < 300;
-    downloadProgress = 1.0;
+    // A failed download kept nothing: its bar does not show it as done.
+    downloadProgress = downloadSucceeded ? 1.0 : 0.0;
     postCommandMessage (downloadEnded);
 }
 
@@ -298,7 +315,7 @@ void FirmwareUpdateDlg::downloadHasEnded()
         return;
     }
 
-    updateBar.setVisible (true);
+    showUpdateBarAtStart();
     pathEditor.setText (unpacked.imagePath, true);
 
     if (checkFirmwareFile (unpacked.imagePath))

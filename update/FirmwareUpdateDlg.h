@@ -106,6 +106,9 @@ private:
     void refuseImage();
     // The downloaded package could not be unpacked: it goes, and the user is told why.
     void refusePackage (const juce::String& packagePath, const FirmwarePackage::Unpacked& unpacked);
+    // Each download and each flash starts its bar at 0, whatever the last one reached.
+    void showDownloadBarAtStart();
+    void showUpdateBarAtStart();
     // The image's model is not the pedal's that is there now (another was plugged in meanwhile).
     void refuseOtherModel();
     void showFailure (const juce::String& title, const juce::String& message);

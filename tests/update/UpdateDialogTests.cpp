@@ -164,6 +164,36 @@ TEST_F (UpdateDialog, ALocalImageFlashesAPedalInNormalMode)
     EXPECT_FALSE (PedalSession::getInstance()->isOpen());
 }
 
+// A second flash in the same dialog: its bar starts at 0, not where the first one ended.
+TEST_F (UpdateDialog, EachFlashStartsItsBarAtZero)
+{
+    plug (false, false);
+    auto& d = makeDialog (DeviceTypes::IrPedal);
+    BoxAnswerer boxes;
+    d.getPathEditor().setText (writeImage ("IR_1.3.bin", sim::makeFirmwareImage (false, 1, 3, 1000)).getFullPathName());
+
+    click (d.getUpdateButton());
+    ASSERT_TRUE (transferEnded());
+    ASSERT_TRUE (boxes.waitFor (1));
+    ASSERT_EQ (d.getUpdateProgress(), 1.0);
+
+    // The second transfer is held before it writes anything.
+    juce::WaitableEvent release;
+    std::atomic<bool> held { false };
+    pedal->bootLoader()->beforeRead = [&] { if (! held.exchange (true)) release.wait (10000); };
+
+    click (d.getUpdateButton());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return held.load(); }));
+    runMessageLoopFor (100);
+    EXPECT_TRUE (d.getUpdateBar().isVisible());
+    EXPECT_LT (shownFraction (d.getUpdateBar()), 0.02) << "the second flash starts at 0";
+
+    release.signal();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return transferStates.size() >= 4 && ! d.isTransferRunning(); }));
+    ASSERT_TRUE (boxes.waitFor (2));
+    EXPECT_EQ (boxes.messages(), std::vector<juce::String> (2, TRANS ("Firmware update finish")));
+}
+
 // The dialog stays open through a pedal swap: an image checked for the model it
 // was opened for is refused for a pedal of the other model, which is sent
 // nothing. A pedal of its own model is flashed in either mode.
@@ -482,6 +512,54 @@ TEST_F (PackageDownload, APackageThatCannotBeUnpackedIsNotKeptAndTheReasonIsShow
     EXPECT_FALSE (package().exists());
     EXPECT_FALSE (unpacked().exists());
     EXPECT_TRUE (idle());
+}
+
+// The download bar shows what a download got: a failed one is not shown
+// done, and a new download starts at 0 (not at 100 % and then dropping).
+TEST_F (PackageDownload, EachDownloadStartsItsBarAtZeroAndAFailedOneIsNotShownDone)
+{
+    plug (false, false);
+
+    struct Case { const char* what; bool firstSucceeds; };
+    const Case cases[] = {
+        { "after a failed download", false },
+        { "after a whole download and flash", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        serveNewestFirmware ("1.3", packageUrl());
+
+        if (c.firstSucceeds)
+            server.serveBytes ("/packages/IR_1.3.zip", zipOf ({ { "fw/IR_1.3.bin", bytesOf (sim::makeFirmwareImage (false, 1, 3, 600)) } }));
+        else
+            server.serve ("/packages/IR_1.3.zip", LocalWebServer::Response { 404, textBytes ("<html>gone</html>"), "text/html" });
+
+        BoxAnswerer boxes;
+        ASSERT_TRUE (downloadInNewDialog (boxes, c.firstSucceeds)) << c.what;
+        auto& d = *dialog;
+        runMessageLoopFor (100);
+
+        if (c.firstSucceeds)
+            EXPECT_GT (shownFraction (d.getDownloadBar()), 0.98) << c.what << ": a whole download is shown done";
+        else
+            EXPECT_LT (shownFraction (d.getDownloadBar()), 0.02) << c.what << ": a failed download is not shown done";
+
+        // Again, with a service slow to answer: the bar waits at 0.
+        const auto answer = std::make_shared<juce::WaitableEvent> (true);
+        LocalWebServer::Response held;
+        held.body = textBytes (replyWith ("1.0.4", "1.3", packageUrl()));
+        held.heldUntil = answer;
+        server.serve (appInfoPathIr, held);
+
+        click (d.getDownloadButton());
+        runMessageLoopFor (100);
+        EXPECT_TRUE (d.getDownloadBar().isVisible()) << c.what;
+        EXPECT_LT (shownFraction (d.getDownloadBar()), 0.02) << c.what << ": the next download starts at 0";
+
+        dialog = nullptr;
+        answer->signal();
+    }
 }
 
 TEST_F (PackageDownload, AnUnreachableServiceIsAFailedCheck)
