@@ -17,9 +17,11 @@
 // The central directory is found here as juce::ZipFile finds it, so that both
 // speak of the same entries in the same order. An entry's bytes must match the
 // CRC-32 and the size that the central directory, the entry's local header
-// and, for an entry written as a stream (general purpose flag bit 3), its data
-// descriptor state. Such an entry's local header may leave its figures 0; a
-// figure it does state must agree as well.
+// (or the ZIP64 extra field where the header keeps its sizes) and, for an entry
+// written as a stream (general purpose flag bit 3), its data descriptor state.
+// Such an entry's local header may leave its figures 0; a figure it does state
+// must agree as well. Sizes beyond 32 bits in the central directory are not
+// read (juce::ZipFile cannot read such entries): they never match.
 namespace ZipEntryCheck
 {
     struct Figures
