@@ -14,6 +14,7 @@ add_link_options(${KAVO_SANITIZER_FLAGS})
 find_package(JUCE CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SOXR REQUIRED IMPORTED_TARGET soxr)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 
 add_library(juce_readers STATIC)
 target_link_libraries(juce_readers
@@ -54,9 +55,10 @@ target_link_libraries(fuzz_readers PUBLIC juce_readers PRIVATE PkgConfig::SOXR k
 add_library(fuzz_packages STATIC
     support/ServiceSettings.cpp
     update/AppInfo.cpp
-    update/FirmwarePackage.cpp)
+    update/FirmwarePackage.cpp
+    update/ZipEntryCheck.cpp)
 target_include_directories(fuzz_packages PUBLIC update)
-target_link_libraries(fuzz_packages PUBLIC fuzz_readers json PRIVATE kavo_warnings)
+target_link_libraries(fuzz_packages PUBLIC fuzz_readers json PRIVATE PkgConfig::ZLIB kavo_warnings)
 
 # kavo_add_fuzz_target(name SOURCES ... [LIBS ...] [DEFINITIONS ...] CORPUS folder [DICT file] [MAX_LEN bytes])
 # builds <name>_fuzzer and lists it, with its seeds, dictionary and largest

@@ -354,18 +354,20 @@ private:
     RenameDlg renameDlg;
     LauncherDlg launcherDlg;
     // A version check and the connection it was asked under: its answer is
-    // for that pedal only (see getConnectionGeneration).
+    // for that pedal only (see getConnectionGeneration), and only while it is
+    // the last check asked for (`number`, counted by `updateChecksAsked`).
     struct PedalVersionCheck
     {
-        PedalVersionCheck (MainComponent& editor, int generation);
+        PedalVersionCheck (MainComponent& editor, int generation, int number);
 
         MainComponent& editor;
         const int generation;
+        const int number;
         CJsonWork work;
     };
 
     std::unique_ptr<PedalVersionCheck> versionCheck;
-    std::vector<std::unique_ptr<PedalVersionCheck>> earlierChecks; // still running beside a newer one
+    int updateChecksAsked = 0;
     FirmwareInfo latestFirmware;
     SoftwareInfo latestApp;
     bool firmwareDialogShowing = false;

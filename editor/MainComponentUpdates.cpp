@@ -5,8 +5,6 @@
 #include <FirmwareUpdateDlg.h>
 #include <ModalDialog.h>
 
-#include <algorithm>
-
 // The firmware update dialog and the update check.
 
 bool MainComponent::handleUpdateAction (const juce::String& componentId)
@@ -55,9 +53,10 @@ void MainComponent::openFirmwareUpdate()
         showFirmwareUpdateDialog();
 }
 
-MainComponent::PedalVersionCheck::PedalVersionCheck (MainComponent& e, int g)
+MainComponent::PedalVersionCheck::PedalVersionCheck (MainComponent& e, int g, int n)
     : editor (e),
       generation (g),
+      number (n),
       // The app record that carries this program's firmware window is the one
       // of the program's own version (not the pedal's firmware version).
       work (e.deviceType, AppInfo::programVersion, &MainComponent::updateCheckCallback, this)
@@ -66,19 +65,13 @@ MainComponent::PedalVersionCheck::PedalVersionCheck (MainComponent& e, int g)
 
 void MainComponent::checkForUpdates()
 {
-    auto check = std::make_unique<PedalVersionCheck> (*this, connectionGeneration);
-
-    // A check still running goes on beside the new one and tells its own
-    // result: nothing waits for a slow server. Ended ones are let go; the rest
-    // end with the editor, which cancels them.
-    earlierChecks.erase (std::remove_if (earlierChecks.begin(), earlierChecks.end(),
-                                         [] (const auto& c) { return ! c->work.isThreadRunning(); }),
-                         earlierChecks.end());
-
-    if (versionCheck != nullptr && versionCheck->work.isThreadRunning())
-        earlierChecks.push_back (std::move (versionCheck));
-
-    versionCheck = std::move (check);
+    // Asking again ends a check still running, quietly: the user waits for one
+    // answer, to the question asked last, not for a box per click (each a
+    // "Failed" after the time-out of a server that does not answer). Its
+    // request ends at once, without waiting for the server or the network
+    // library.
+    versionCheck = nullptr;
+    versionCheck = std::make_unique<PedalVersionCheck> (*this, connectionGeneration, ++updateChecksAsked);
     versionCheck->work.startThread();
 }
 
@@ -89,11 +82,13 @@ void MainComponent::updateCheckCallback (FirmwareInfo newestFirmware, SoftwareIn
 
     // On the request thread: the boxes are the message thread's.
     juce::MessageManager::callAsync ([editor = juce::Component::SafePointer<MainComponent> (&check.editor),
-                                      generation = check.generation, newestFirmware, newestApp, currentApp, ok]
+                                      generation = check.generation, number = check.number,
+                                      newestFirmware, newestApp, currentApp, ok]
     {
         // The answer compares the pedal's firmware with the newest of its
         // model: for a pedal that has gone since, it would judge the wrong one.
-        if (editor != nullptr && editor->isSameConnection (generation))
+        // An answer that was on its way when the user asked again is dropped too.
+        if (editor != nullptr && editor->isSameConnection (generation) && editor->updateChecksAsked == number)
             editor->handleUpdateCheck (newestFirmware, newestApp, currentApp, ok);
     });
 }

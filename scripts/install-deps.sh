@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build
   juce-modules-source
-  libhidapi-dev libsoxr-dev libudev-dev
+  libhidapi-dev libsoxr-dev libudev-dev zlib1g-dev
   libcurl4-openssl-dev libpng-dev libjpeg-dev libfreetype-dev libfontconfig1-dev
   libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev
   libgtest-dev libgmock-dev googletest

@@ -1,5 +1,6 @@
 #include "FirmwarePackage.h"
 #include "AppInfo.h"
+#include "ZipEntryCheck.h"
 
 #include <SafeFileWriter.h>
 
@@ -9,6 +10,8 @@
 
 namespace
 {
+    using Refusal = FirmwarePackage::Refusal;
+
     bool isDirectoryEntry (const juce::String& name) { return name.endsWithChar ('/'); }
 
     juce::Result readEntry (juce::ZipFile& zip, int index, juce::int64& budget, juce::MemoryBlock& out)
@@ -40,9 +43,31 @@ namespace
         return juce::Result::ok();
     }
 
-    FirmwarePackage::Unpacked refuse (const juce::String& why)
+    FirmwarePackage::Unpacked refuse (Refusal refusal, const juce::String& why)
     {
-        return { juce::Result::fail (why), {} };
+        return { juce::Result::fail (why), refusal, {} };
+    }
+
+    FirmwarePackage::Unpacked refuse (Refusal refusal, const juce::Result& why)
+    {
+        return { why, refusal, {} };
+    }
+
+    // The archive's own figures of every entry, the same entries juce::ZipFile
+    // reads; nothing when the two readings differ.
+    std::optional<std::vector<ZipEntryCheck::Stated>> statedEntries (juce::InputStream& stream, juce::ZipFile& zip)
+    {
+        auto stated = ZipEntryCheck::readDirectory (stream);
+
+        if (! stated.has_value() || (int) stated->size() != zip.getNumEntries())
+            return std::nullopt;
+
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+            if ((*stated)[(size_t) i].name != zip.getEntry (i)->filename
+                || (*stated)[(size_t) i].figures.uncompressedSize != zip.getEntry (i)->uncompressedSize)
+                return std::nullopt;
+
+        return stated;
     }
 
     // Two entries that would be the same file, or a file where another entry
@@ -78,12 +103,18 @@ namespace
     }
 
     // Checks every entry and inflates them all within the bound; `folder` empty writes nothing.
-    FirmwarePackage::Unpacked unpackZip (juce::ZipFile& zip, const juce::File& folder)
+    FirmwarePackage::Unpacked unpackZip (juce::InputStream& stream, const juce::File& folder)
     {
+        juce::ZipFile zip (stream);
+        const auto stated = statedEntries (stream, zip);
+
+        if (! stated.has_value())
+            return refuse (Refusal::damaged, "the package is not a whole ZIP archive");
+
         const auto count = zip.getNumEntries();
 
         if (count > FirmwarePackage::maxEntries)
-            return refuse ("the package holds too many entries");
+            return refuse (Refusal::unusable, "the package holds too many entries");
 
         // Every entry is looked at before anything is written.
         for (int i = 0; i < count; ++i)
@@ -91,19 +122,26 @@ namespace
             const auto* entry = zip.getEntry (i);
 
             if (entry == nullptr || entry->isSymbolicLink || ! FirmwarePackage::isSafeEntryName (entry->filename))
-                return refuse ("the package holds an entry that would leave its folder");
+                return refuse (Refusal::unusable, "the package holds an entry that would leave its folder");
         }
 
         if (entriesClash (zip))
-            return refuse ("the package holds entries that would be the same file");
+            return refuse (Refusal::unusable, "the package holds entries that would be the same file");
 
         std::vector<juce::MemoryBlock> contents ((size_t) count);
         auto budget = FirmwarePackage::maxUnpackedBytes;
 
         for (int i = 0; i < count; ++i)
-            if (! isDirectoryEntry (zip.getEntry (i)->filename))
-                if (auto read = readEntry (zip, i, budget, contents[(size_t) i]); read.failed())
-                    return { read, {} };
+        {
+            if (isDirectoryEntry (zip.getEntry (i)->filename))
+                continue;
+
+            if (auto read = readEntry (zip, i, budget, contents[(size_t) i]); read.failed())
+                return refuse (budget < 0 ? Refusal::unusable : Refusal::damaged, read);
+
+            if (auto whole = ZipEntryCheck::check (stream, (*stated)[(size_t) i], contents[(size_t) i]); whole.failed())
+                return refuse (Refusal::damaged, whole);
+        }
 
         juce::String imageName;
 
@@ -112,13 +150,13 @@ namespace
                 imageName = name;
 
         if (imageName.isEmpty())
-            return refuse ("the package holds no firmware image");
+            return refuse (Refusal::unusable, "the package holds no firmware image");
 
         if (folder == juce::File())
-            return { juce::Result::ok(), {} };
+            return {};
 
         if (! folder.createDirectory())
-            return refuse ("the package's folder cannot be made");
+            return refuse (Refusal::notWritten, "the package's folder cannot be made");
 
         for (int i = 0; i < count; ++i)
         {
@@ -126,7 +164,7 @@ namespace
             const auto target = folder.getChildFile (name);
 
             if (! target.isAChildOf (folder))
-                return refuse ("the package holds an entry that would leave its folder");
+                return refuse (Refusal::unusable, "the package holds an entry that would leave its folder");
 
             if (isDirectoryEntry (name))
             {
@@ -135,18 +173,18 @@ namespace
             }
 
             if (! target.getParentDirectory().createDirectory())
-                return refuse ("a folder of the package cannot be made");
+                return refuse (Refusal::notWritten, "a folder of the package cannot be made");
 
             if (auto written = SafeFileWriter::replaceWithData (target, contents[(size_t) i]); written.failed())
-                return { written, {} };
+                return refuse (Refusal::notWritten, written);
         }
 
         const auto imagePath = folder.getFullPathName() + "/" + imageName;
 
         if (! juce::File (imagePath).isAChildOf (folder))
-            return refuse ("the package's image lies outside its folder");
+            return refuse (Refusal::unusable, "the package's image lies outside its folder");
 
-        return { juce::Result::ok(), imagePath };
+        return { juce::Result::ok(), Refusal::none, imagePath };
     }
 }
 
@@ -201,22 +239,20 @@ namespace FirmwarePackage
             folder.deleteRecursively();
 
         if (! package.existsAsFile())
-            return refuse ("the package is missing");
+            return refuse (Refusal::damaged, "the package is missing");
 
         juce::FileInputStream stream (package);
 
         if (! stream.openedOk())
-            return refuse ("the package cannot be read");
+            return refuse (Refusal::damaged, "the package cannot be read");
 
-        juce::ZipFile zip (stream);
-        return unpackZip (zip, folder);
+        return unpackZip (stream, folder);
     }
 
     juce::Result checkInMemory (const void* data, size_t size)
     {
         juce::MemoryInputStream stream (data, size, false);
-        juce::ZipFile zip (stream);
-        return unpackZip (zip, juce::File()).result;
+        return unpackZip (stream, juce::File()).result;
     }
 
     Unpacked unpackFromMemory (const void* data, size_t size, const juce::File& folder)
@@ -225,7 +261,6 @@ namespace FirmwarePackage
             folder.deleteRecursively();
 
         juce::MemoryInputStream stream (data, size, false);
-        juce::ZipFile zip (stream);
-        return unpackZip (zip, folder);
+        return unpackZip (stream, folder);
     }
 }

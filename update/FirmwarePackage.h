@@ -11,7 +11,9 @@
 // every entry is safe: a plain relative name (no leading "/" or "~", no "..", "." or
 // empty part, no backslash, no colon, no control character, not too long), not a link, and
 // all entries together within maxUnpackedBytes (counted as they are inflated,
-// whatever the archive claims). Otherwise nothing is written.
+// whatever the archive claims); and only when every entry is whole: its bytes
+// match the CRC-32 and the size the archive states for them (see
+// ZipEntryCheck). Otherwise nothing is written.
 namespace FirmwarePackage
 {
     constexpr juce::int64 maxUnpackedBytes = 16 * 1024 * 1024;
@@ -29,9 +31,19 @@ namespace FirmwarePackage
 
     bool isSafeEntryName (const juce::String& name);
 
+    // Why a package was not unpacked: what the user is told.
+    enum class Refusal
+    {
+        none,
+        damaged,    // not a whole ZIP archive, or an entry that does not match what the archive states
+        unusable,   // a whole archive that is no firmware package: no image, unsafe entries, too much
+        notWritten, // the package's folder or one of its files cannot be written
+    };
+
     struct Unpacked
     {
         juce::Result result = juce::Result::ok();
+        Refusal refusal = Refusal::none;
         // The folder, "/" and the name of the first entry whose name contains
         // ".bin"; empty when there is none or the package was refused.
         juce::String imagePath;

@@ -1,5 +1,4 @@
 #include "FirmwareUpdateDlg.h"
-#include "FirmwarePackage.h"
 #include "FirmwareTransfer.h"
 
 #include <AppUtility.h>
@@ -115,6 +114,22 @@ void FirmwareUpdateDlg::setWorking (bool working)
     downloadButton.setEnabled (! working);
 }
 
+void FirmwareUpdateDlg::showDownloadBarAtStart()
+{
+    downloadProgress = 0.0;
+    downloadBarValue = 0.0;
+    downloadBar.setVisible (true);
+}
+
+void FirmwareUpdateDlg::showUpdateBarAtStart()
+{
+    // No transfer runs here (the buttons that start one are disabled while it does).
+    flashProgress.value = 0.0;
+    flashProgress.chunkTotal = 0;
+    updateBarValue = 0.0;
+    updateBar.setVisible (true);
+}
+
 void FirmwareUpdateDlg::showFailure (const juce::String& title, const juce::String& message)
 {
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, TRANS (title), TRANS (message), TRANS ("OK"));
@@ -127,7 +142,7 @@ void FirmwareUpdateDlg::buttonClicked (juce::Button* button)
 
     if (id == ControlIds::firmwareDownloadButton)
     {
-        downloadBar.setVisible (true);
+        showDownloadBarAtStart();
         setWorking (true);
         versionCheck.startThread();
     }
@@ -141,7 +156,7 @@ void FirmwareUpdateDlg::buttonClicked (juce::Button* button)
             return;
         }
 
-        updateBar.setVisible (true);
+        showUpdateBarAtStart();
         setWorking (true);
 
         if (checkFirmwareFile (path))
@@ -225,7 +240,8 @@ void FirmwareUpdateDlg::finished (juce::URL::DownloadTask* task, bool success)
     const auto status = task->statusCode();
     downloadStatus = status;
     downloadSucceeded = success && status >= 200 && status < 300;
-    downloadProgress = 1.0;
+    // A failed download kept nothing: its bar does not show it as done.
+    downloadProgress = downloadSucceeded ? 1.0 : 0.0;
     postCommandMessage (downloadEnded);
 }
 
@@ -291,19 +307,52 @@ void FirmwareUpdateDlg::downloadHasEnded()
         return;
     }
 
-    const auto imagePath = unzipFirmwarePackage (path);
-    updateBar.setVisible (true);
-    pathEditor.setText (imagePath, true);
+    const auto unpacked = unzipFirmwarePackage (path);
 
-    if (checkFirmwareFile (imagePath))
+    if (unpacked.result.failed())
+    {
+        refusePackage (path, unpacked);
+        return;
+    }
+
+    showUpdateBarAtStart();
+    pathEditor.setText (unpacked.imagePath, true);
+
+    if (checkFirmwareFile (unpacked.imagePath))
         startTransfer();
 }
 
-juce::String FirmwareUpdateDlg::unzipFirmwarePackage (const juce::String& path)
+FirmwarePackage::Unpacked FirmwareUpdateDlg::unzipFirmwarePackage (const juce::String& path)
 {
     const juce::File package (path);
     const auto folder = juce::File (path.dropLastCharacters (4));
-    return FirmwarePackage::unpack (package, folder).imagePath;
+    return FirmwarePackage::unpack (package, folder);
+}
+
+void FirmwareUpdateDlg::refusePackage (const juce::String& path, const FirmwarePackage::Unpacked& unpacked)
+{
+    using Refusal = FirmwarePackage::Refusal;
+
+    // Nothing of a package that was refused is kept: a later download starts afresh.
+    const auto folder = juce::File (path.dropLastCharacters (4));
+    juce::File (path).deleteFile();
+    folder.deleteRecursively();
+
+    // The download came to nothing: its bar does not show it done.
+    downloadProgress = 0.0;
+    downloadBarValue = 0.0;
+    setWorking (false);
+
+    if (unpacked.refusal == Refusal::notWritten)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, TRANS ("Failed"),
+                                                folder.getFullPathName() + ": " + TRANS ("cannot be written")
+                                                    + "\n" + unpacked.result.getErrorMessage(),
+                                                TRANS ("OK"));
+        return;
+    }
+
+    showFailure ("Failed", unpacked.refusal == Refusal::damaged ? "Firmware_package_damaged" : "Firmware_package_unusable");
 }
 
 //==============================================================================

@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "CJsonWork.h"
 #include "FirmwareDownload.h"
+#include "FirmwarePackage.h"
 
 #include <BootLoaderFrames.h>
 #include <DeviceType.h>
@@ -66,8 +67,8 @@ public:
     void handleAppInfo (const FirmwareInfo& newestFirmware, const SoftwareInfo& newestApp,
                         const SoftwareInfo& currentApp, bool ok);
 
-    // Unpacks the package into its own folder; the image's path, or empty.
-    juce::String unzipFirmwarePackage (const juce::String& packagePath);
+    // Unpacks the package into its own folder: the image's path, or why it was refused.
+    FirmwarePackage::Unpacked unzipFirmwarePackage (const juce::String& packagePath);
     // Opens and checks the image; on success keeps its payload for the transfer.
     bool checkFirmwareFile (const juce::String& path);
     // The transfer, on the transfer thread.
@@ -103,6 +104,11 @@ private:
     void setWorking (bool working);
     void startTransfer();
     void refuseImage();
+    // The downloaded package could not be unpacked: it goes, and the user is told why.
+    void refusePackage (const juce::String& packagePath, const FirmwarePackage::Unpacked& unpacked);
+    // Each download and each flash starts its bar at 0, whatever the last one reached.
+    void showDownloadBarAtStart();
+    void showUpdateBarAtStart();
     // The image's model is not the pedal's that is there now (another was plugged in meanwhile).
     void refuseOtherModel();
     void showFailure (const juce::String& title, const juce::String& message);

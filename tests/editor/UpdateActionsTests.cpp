@@ -283,6 +283,7 @@ protected:
 
     void TearDown() override
     {
+        CJsonWork::replyTimeoutMs = CJsonWork::defaultReplyTimeoutMs;
         StalledLookup::endAll();
         ServiceSettings::reload();
     }
@@ -361,21 +362,62 @@ TEST_F (UpdateCheck, StoresTheWindowOfThisProgramsVersion)
     EXPECT_EQ (highest, "1.7");
 }
 
-TEST_F (UpdateCheck, ASecondCheckReplacesTheFirst)
+// Asking again ends the check still running, quietly: one answer, to the
+// question asked last, whether the server is slow, never answers at all, or
+// answered the first question just before (its answer not yet shown).
+TEST_F (UpdateCheck, ASecondCheckEndsTheFirstAndOnlyTheSecondAnswers)
 {
-    LocalWebServer::Response slow;
-    slow.body = textBytes (replyWith ("1.0.4", "1.3", ""));
-    slow.delayMs = 200;
-    server.serve (appInfoPathIr, slow);
+    enum class Server { slow, silent, answeredFirst };
+    struct Case { const char* what; Server server; const char* message; };
+    const Case cases[] = {
+        { "a slow server", Server::slow, "soft need to update" },
+        { "a server that never answers", Server::silent, "Json_err" },
+        { "the first answer on its way", Server::answeredFirst, "soft need to update" },
+    };
 
-    BoxAnswerer boxes;
-    menu (*f.editor, ControlIds::checkUpdate);
-    menu (*f.editor, ControlIds::checkUpdate);
-    ASSERT_TRUE (boxes.waitFor (2));
-    ASSERT_TRUE (updateChecksOver());
+    CJsonWork::replyTimeoutMs = 500;
 
-    EXPECT_EQ (boxes.messages(), std::vector<juce::String> (2, TRANS ("fm need to update")));
-    EXPECT_EQ (server.requests().size(), 2u);
+    for (const auto& c : cases)
+    {
+        // The first question is answered "fm need to update", once the test lets it.
+        const auto hold = std::make_shared<juce::WaitableEvent> (true);
+        LocalWebServer::Response first;
+        first.body = textBytes (replyWith ("1.0.4", "1.3", ""));
+        first.heldUntil = c.server == Server::answeredFirst ? nullptr : hold;
+        server.serve (appInfoPathIr, first);
+        const auto before = server.requests().size();
+
+        BoxAnswerer boxes;
+        menu (*f.editor, ControlIds::checkUpdate);
+
+        // The first check has posted its answer, which has not had its turn
+        // yet: no message is handled meanwhile.
+        if (c.server == Server::answeredFirst)
+        {
+            for (int ms = 0; ms < 10000 && f.access().versionCheckRunning(); ++ms)
+                juce::Thread::sleep (1);
+
+            ASSERT_FALSE (f.access().versionCheckRunning()) << c.what;
+        }
+
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return server.requests().size() > before; }, 10000)) << c.what;
+
+        // The second question is answered "soft need to update", or never.
+        LocalWebServer::Response second;
+        second.body = textBytes (replyWith ("1.0.5", "1.2", ""));
+        second.heldUntil = c.server == Server::silent ? hold : nullptr;
+        server.serve (appInfoPathIr, second);
+        menu (*f.editor, ControlIds::checkUpdate);
+
+        // The first answer goes out now (to nobody); the second follows it, or times out.
+        if (c.server == Server::slow)
+            hold->signal();
+
+        ASSERT_TRUE (boxes.waitFor (1)) << c.what;
+        hold->signal();
+        ASSERT_TRUE (updateChecksOver()) << c.what;
+        EXPECT_EQ (boxes.messages(), std::vector<juce::String> { TRANS (c.message) }) << c.what;
+    }
 }
 
 // A server that keeps a reply coming for a long time, each piece fast enough to

@@ -1,14 +1,47 @@
+#include "RawZip.h"
 #include "UpdateTestSupport.h"
 
 #include <FirmwarePackage.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace UpdateTestSupport;
 
 namespace
 {
     juce::MemoryBlock image() { return textBytes ("pretend firmware"); }
+
+    // Bytes that deflate to a few hundred, as an image does.
+    juce::MemoryBlock imageOfSize (size_t size)
+    {
+        juce::MemoryBlock bytes (size);
+        juce::Random random (27);
+
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = (char) (i % 7 == 0 ? random.nextInt (256) : (int) (i / 64));
+
+        return bytes;
+    }
+
+    const char* nameOf (FirmwarePackage::Refusal refusal)
+    {
+        switch (refusal)
+        {
+            case FirmwarePackage::Refusal::none:       return "none";
+            case FirmwarePackage::Refusal::damaged:    return "damaged";
+            case FirmwarePackage::Refusal::unusable:   return "unusable";
+            case FirmwarePackage::Refusal::notWritten: return "notWritten";
+        }
+
+        return "?";
+    }
+
+    using Method = RawZip::Method;
+    using Descriptor = RawZip::Descriptor;
+    using Header = RawZip::Header;
+    using Figure = RawZip::Figure;
 
     int filesBelow (const juce::File& folder)
     {
@@ -105,7 +138,10 @@ TEST_F (FirmwarePackages, HostileArchivesWriteNothing)
     // More than a firmware package ever holds, compressed to almost nothing.
     juce::MemoryBlock huge (FirmwarePackage::maxUnpackedBytes + 1, true);
 
-    struct Case { const char* what; juce::MemoryBlock zip; };
+    // What the user is told: a whole archive that is no package of ours, or a damaged download.
+    constexpr auto unusable = FirmwarePackage::Refusal::unusable;
+    constexpr auto damaged = FirmwarePackage::Refusal::damaged;
+    struct Case { const char* what; juce::MemoryBlock zip; FirmwarePackage::Refusal refusal = unusable; };
     const Case cases[] = {
         { "parent folder", zipOf ({ { "fw.bin", image() }, { "../escaped.bin", image() } }) },
         { "parent folder deeper", zipOf ({ { "fw/../../escaped.bin", image() } }) },
@@ -120,9 +156,9 @@ TEST_F (FirmwarePackages, HostileArchivesWriteNothing)
                                return zipOf (e); }() },
         { "a file where a folder is needed", zipOf ({ { "fw", textBytes ("x") }, { "fw/fw.bin", image() } }) },
         { "the same file twice", zipOf ({ { "fw.bin", image() }, { "fw.bin", textBytes ("other") } }) },
-        { "not a ZIP archive", textBytes ("<html>404</html>") },
+        { "not a ZIP archive", textBytes ("<html>404</html>"), damaged },
         { "cut off", [] { auto z = zipOf ({ { "fw.bin", textBytes (juce::String::repeatedString ("firmware ", 500)) } });
-                          z.setSize (z.getSize() / 2); return z; }() },
+                          z.setSize (z.getSize() / 2); return z; }(), damaged },
     };
 
     const auto outside = program.folder().getParentDirectory().getChildFile ("escaped.bin");
@@ -136,6 +172,7 @@ TEST_F (FirmwarePackages, HostileArchivesWriteNothing)
         const auto unpacked = FirmwarePackage::unpack (package, folder);
 
         EXPECT_TRUE (unpacked.result.failed()) << c.what;
+        EXPECT_STREQ (nameOf (unpacked.refusal), nameOf (c.refusal)) << c.what << ": " << unpacked.result.getErrorMessage();
         EXPECT_TRUE (unpacked.imagePath.isEmpty()) << c.what;
         EXPECT_EQ (filesBelow (folder), 0) << c.what << ": nothing is written";
         EXPECT_FALSE (outside.exists()) << c.what;
@@ -149,6 +186,113 @@ TEST_F (FirmwarePackages, HostileArchivesWriteNothing)
     }
 
     EXPECT_EQ (linkTarget.loadFileAsString(), "secret");
+}
+
+//==============================================================================
+// A firmware image has no checksum of its own: the archive's CRC-32 and sizes
+// of each entry are what tells a damaged download from a whole one.
+namespace
+{
+    // A readme and the image, each stored or deflated, written whole or as a stream.
+    RawZip packageOf (Method method, Descriptor descriptor, bool figuresInLocalHeader = false, bool zip64 = false)
+    {
+        return RawZip ({ { "readme.txt", textBytes ("release notes"), method, descriptor, figuresInLocalHeader, zip64 },
+                         { "fw/IR_1.2.bin", imageOfSize (3000), method, descriptor, figuresInLocalHeader, zip64 } });
+    }
+
+    constexpr size_t imageEntry = 1;
+}
+
+TEST_F (FirmwarePackages, EntriesThatMatchWhatTheArchiveStatesAreUnpacked)
+{
+    struct Case { const char* what; RawZip zip; juce::MemoryBlock image; };
+    const Case cases[] = {
+        { "stored", packageOf (Method::stored, Descriptor::none), imageOfSize (3000) },
+        { "deflated", packageOf (Method::deflated, Descriptor::none), imageOfSize (3000) },
+        { "stored as a stream, the descriptor with its signature", packageOf (Method::stored, Descriptor::withSignature), imageOfSize (3000) },
+        { "deflated as a stream, the descriptor without its signature", packageOf (Method::deflated, Descriptor::withoutSignature), imageOfSize (3000) },
+        { "as a stream, the local header stating the figures too", packageOf (Method::deflated, Descriptor::withSignature, true), imageOfSize (3000) },
+        { "the local sizes in a ZIP64 field", packageOf (Method::deflated, Descriptor::none, false, true), imageOfSize (3000) },
+        { "as a stream with 64-bit sizes", packageOf (Method::stored, Descriptor::withSignature, false, true), imageOfSize (3000) },
+        { "as a stream with 64-bit sizes, no signature", packageOf (Method::deflated, Descriptor::withoutSignature, false, true), imageOfSize (3000) },
+        { "an empty entry beside the image", RawZip ({ { "empty.txt", {} }, { "fw.bin", imageOfSize (100) } }), imageOfSize (100) },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto package = writePackage (c.zip.bytes());
+        const auto unpacked = FirmwarePackage::unpack (package, folderOf (package));
+
+        ASSERT_TRUE (unpacked.result.wasOk()) << c.what << ": " << unpacked.result.getErrorMessage();
+        EXPECT_STREQ (nameOf (unpacked.refusal), "none") << c.what;
+        EXPECT_TRUE (FirmwarePackage::checkInMemory (c.zip.bytes().getData(), c.zip.bytes().getSize()).wasOk()) << c.what;
+
+        juce::MemoryBlock written;
+        EXPECT_TRUE (juce::File (unpacked.imagePath).loadFileAsData (written)) << c.what;
+        EXPECT_EQ (written, c.image) << c.what;
+    }
+}
+
+TEST_F (FirmwarePackages, AnEntryThatDoesNotMatchWhatTheArchiveStatesIsRefusedAsDamagedAndNothingIsWritten)
+{
+    struct Case
+    {
+        const char* what;
+        Method method;
+        Descriptor descriptor;
+        std::function<void (RawZip&)> damage;
+        bool figuresInLocalHeader = false;
+        bool zip64 = false;
+    };
+    const auto whole = Descriptor::none;
+    const auto stream = Descriptor::withSignature;
+    const auto unsignedStream = Descriptor::withoutSignature;
+
+    const Case cases[] = {
+        { "a flipped byte of a stored image", Method::stored, whole, [] (RawZip& z) { z.flipDataByte (imageEntry, 1000); } },
+        { "a flipped byte of a deflated image", Method::deflated, whole, [] (RawZip& z) { z.flipDataByte (imageEntry, 100); } },
+        { "a flipped byte of the readme", Method::stored, whole, [] (RawZip& z) { z.flipDataByte (0, 3); } },
+        { "a flipped byte of a streamed image", Method::stored, stream, [] (RawZip& z) { z.flipDataByte (imageEntry, 2999); } },
+        { "the CRC-32 in both headers", Method::stored, whole, [] (RawZip& z)
+          { z.change (imageEntry, Header::local, Figure::crc, 1).change (imageEntry, Header::central, Figure::crc, 1); } },
+        { "the CRC-32 in the central directory", Method::deflated, whole, [] (RawZip& z) { z.change (imageEntry, Header::central, Figure::crc, 0x100); } },
+        { "the CRC-32 in the local header", Method::stored, whole, [] (RawZip& z) { z.change (imageEntry, Header::local, Figure::crc, 1); } },
+        { "the size in both headers", Method::stored, whole, [] (RawZip& z)
+          { z.change (imageEntry, Header::local, Figure::uncompressedSize, 1).change (imageEntry, Header::central, Figure::uncompressedSize, 1); } },
+        { "the size in the central directory", Method::deflated, whole, [] (RawZip& z) { z.change (imageEntry, Header::central, Figure::uncompressedSize, (juce::uint32) -1); } },
+        { "the size in the local header", Method::deflated, whole, [] (RawZip& z) { z.change (imageEntry, Header::local, Figure::uncompressedSize, 1); } },
+        { "the compressed size in the central directory", Method::stored, whole, [] (RawZip& z) { z.change (imageEntry, Header::central, Figure::compressedSize, 1); } },
+        { "the compressed size in the local header", Method::deflated, whole, [] (RawZip& z) { z.change (imageEntry, Header::local, Figure::compressedSize, 1); } },
+        { "the CRC-32 in the descriptor", Method::stored, stream, [] (RawZip& z) { z.change (imageEntry, Header::descriptor, Figure::crc, 1); } },
+        { "the size in the descriptor, without its signature", Method::deflated, unsignedStream,
+          [] (RawZip& z) { z.change (imageEntry, Header::descriptor, Figure::uncompressedSize, 1); } },
+        { "the CRC-32 in a streamed entry's local header", Method::stored, stream,
+          [] (RawZip& z) { z.change (imageEntry, Header::local, Figure::crc, 1); }, true },
+        { "a stream without its descriptor", Method::stored, whole, [] (RawZip& z) { z.claimStream (imageEntry); } },
+        { "the size in a ZIP64 field of the local header", Method::deflated, whole,
+          [] (RawZip& z) { z.change (imageEntry, Header::local, Figure::uncompressedSize, 1); }, false, true },
+        { "the compressed size in a ZIP64 field of the local header", Method::stored, whole,
+          [] (RawZip& z) { z.change (imageEntry, Header::local, Figure::compressedSize, 1); }, false, true },
+        { "the size in a descriptor with 64-bit sizes", Method::stored, stream,
+          [] (RawZip& z) { z.change (imageEntry, Header::descriptor, Figure::uncompressedSize, 1); }, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto zip = packageOf (c.method, c.descriptor, c.figuresInLocalHeader, c.zip64);
+        c.damage (zip);
+        const auto package = writePackage (zip.bytes());
+        const auto folder = folderOf (package);
+
+        const auto unpacked = FirmwarePackage::unpack (package, folder);
+
+        EXPECT_TRUE (unpacked.result.failed()) << c.what;
+        EXPECT_STREQ (nameOf (unpacked.refusal), "damaged") << c.what << ": " << unpacked.result.getErrorMessage();
+        EXPECT_TRUE (unpacked.imagePath.isEmpty()) << c.what;
+        EXPECT_EQ (filesBelow (folder), 0) << c.what << ": nothing is written";
+        EXPECT_TRUE (FirmwarePackage::checkInMemory (zip.bytes().getData(), zip.bytes().getSize()).failed()) << c.what;
+        EXPECT_TRUE (FirmwarePackage::unpackFromMemory (zip.bytes().getData(), zip.bytes().getSize(), folder).result.failed()) << c.what;
+    }
 }
 
 TEST (FirmwarePackageNames, SafeEntryNames)

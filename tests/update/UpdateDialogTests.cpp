@@ -1,3 +1,4 @@
+#include "RawZip.h"
 #include "UpdateDialogFixture.h"
 
 #include <ControlIds.h>
@@ -6,12 +7,35 @@
 #include <StalledLookup.h>
 
 #include <algorithm>
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace UpdateTestSupport;
 
 namespace
 {
     const juce::File references (KAVO_REFERENCE_DIR);
+
+    // How much of a progress bar is drawn filled: its fill colour along a row
+    // above the percentage text, between the rounded ends.
+    double shownFraction (juce::ProgressBar& bar)
+    {
+        const auto shot = bar.createComponentSnapshot (bar.getLocalBounds(), false, 1.0f);
+        const auto fill = bar.findColour (juce::ProgressBar::foregroundColourId);
+        const auto background = bar.findColour (juce::ProgressBar::backgroundColourId);
+        const auto distance = [] (juce::Colour a, juce::Colour b)
+        {
+            return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+        };
+        const int y = 2, from = bar.getHeight() / 2, to = bar.getWidth() - bar.getHeight() / 2;
+        int filled = 0;
+
+        for (int x = from; x < to; ++x)
+            filled += distance (shot.getPixelAt (x, y), fill) < distance (shot.getPixelAt (x, y), background) ? 1 : 0;
+
+        return (double) filled / (double) (to - from);
+    }
 }
 
 class UpdateDialog : public UpdateDialogFixture {};
@@ -140,6 +164,36 @@ TEST_F (UpdateDialog, ALocalImageFlashesAPedalInNormalMode)
     EXPECT_FALSE (PedalSession::getInstance()->isOpen());
 }
 
+// A second flash in the same dialog: its bar starts at 0, not where the first one ended.
+TEST_F (UpdateDialog, EachFlashStartsItsBarAtZero)
+{
+    plug (false, false);
+    auto& d = makeDialog (DeviceTypes::IrPedal);
+    BoxAnswerer boxes;
+    d.getPathEditor().setText (writeImage ("IR_1.3.bin", sim::makeFirmwareImage (false, 1, 3, 1000)).getFullPathName());
+
+    click (d.getUpdateButton());
+    ASSERT_TRUE (transferEnded());
+    ASSERT_TRUE (boxes.waitFor (1));
+    ASSERT_EQ (d.getUpdateProgress(), 1.0);
+
+    // The second transfer is held before it writes anything.
+    juce::WaitableEvent release;
+    std::atomic<bool> held { false };
+    pedal->bootLoader()->beforeRead = [&] { if (! held.exchange (true)) release.wait (10000); };
+
+    click (d.getUpdateButton());
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return held.load(); }));
+    runMessageLoopFor (100);
+    EXPECT_TRUE (d.getUpdateBar().isVisible());
+    EXPECT_LT (shownFraction (d.getUpdateBar()), 0.02) << "the second flash starts at 0";
+
+    release.signal();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return transferStates.size() >= 4 && ! d.isTransferRunning(); }));
+    ASSERT_TRUE (boxes.waitFor (2));
+    EXPECT_EQ (boxes.messages(), std::vector<juce::String> (2, TRANS ("Firmware update finish")));
+}
+
 // The dialog stays open through a pedal swap: an image checked for the model it
 // was opened for is refused for a pedal of the other model, which is sent
 // nothing. A pedal of its own model is flashed in either mode.
@@ -233,6 +287,17 @@ protected:
 
     juce::File package (const juce::String& version = "1.3") const { return program().file ("IR_firmware_" + version + ".zip"); }
     juce::File unpacked (const juce::String& version = "1.3") const { return program().file ("IR_firmware_" + version); }
+
+    // "To Download" in a new dialog, until the first box (after the transfer, when one runs).
+    ::testing::AssertionResult downloadInNewDialog (BoxAnswerer& boxes, bool transfers)
+    {
+        click (makeDialog (DeviceTypes::IrPedal).getDownloadButton());
+
+        if (transfers && ! transferEnded())
+            return ::testing::AssertionFailure() << "the transfer did not end";
+
+        return boxes.waitFor (1) ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "no box came";
+    }
 };
 
 TEST_F (PackageDownload, TheNewestPackageIsDownloadedUnpackedAndFlashed)
@@ -289,7 +354,7 @@ TEST_F (PackageDownload, FailuresShowAClearMessageAndUnpackNothing)
         { "a version outside the window", "2.5", packageUrl ("IR_2.5.zip"), [] {}, "not_match_software", false },
         { "a hostile package", "1.3", packageUrl(),
           [&] { server.serveBytes ("/packages/IR_1.3.zip", zipOf ({ { "../escaped.bin", bytesOf (sim::makeFirmwareImage (false, 1, 3, 60)) } })); },
-          "Load_file_not_match_to_download", true },
+          "Firmware_package_unusable", true },
     };
 
     for (const auto& c : cases)
@@ -317,9 +382,183 @@ TEST_F (PackageDownload, FailuresShowAClearMessageAndUnpackNothing)
         EXPECT_FALSE (unpacked().getChildFile ("old.bin").exists()) << c.what;
         EXPECT_FALSE (program().folder().getParentDirectory().getChildFile ("escaped.bin").exists()) << c.what;
 
+        // A package refused on unpacking is not kept; a download that failed never took the package's name.
+        if (juce::String (c.message) == "Firmware_package_unusable")
+        {
+            EXPECT_FALSE (package().exists()) << c.what;
+            EXPECT_FALSE (unpacked().exists()) << c.what;
+        }
+
         const auto requested = server.requests().size() - before;
         EXPECT_EQ (requested, c.packageRequested ? 2u : 1u) << c.what;
         dialog = nullptr;
+    }
+}
+
+// A damaged download: the image carries no checksum of its own, so the
+// package's CRC-32 and sizes are what keeps it from the pedal.
+TEST_F (PackageDownload, ADamagedPackageIsNeitherFlashedNorKept)
+{
+    plug (false, false);
+    const auto image = bytesOf (sim::makeFirmwareImage (false, 1, 3, 600));
+    const auto packageBytes = [&] { return RawZip ({ { "readme.txt", textBytes ("notes") }, { "fw/IR_1.3.bin", image } }); };
+    constexpr size_t imageEntry = 1;
+    using Header = RawZip::Header;
+    using Figure = RawZip::Figure;
+
+    struct Case { const char* what; std::function<void (RawZip&)> damage; };
+    const Case cases[] = {
+        { "a payload byte flipped", [] (RawZip& z) { z.flipDataByte (imageEntry, 300); } },
+        { "the CRC-32 fields altered", [] (RawZip& z)
+          { z.change (imageEntry, Header::local, Figure::crc, 1).change (imageEntry, Header::central, Figure::crc, 1); } },
+        { "a stated size that disagrees", [] (RawZip& z) { z.change (imageEntry, Header::central, Figure::uncompressedSize, 1); } },
+    };
+
+    const auto contents = [this]
+    {
+        juce::StringArray names;
+
+        for (const auto& f : program().folder().findChildFiles (juce::File::findFilesAndDirectories, true))
+            names.add (f.getRelativePathFrom (program().folder()));
+
+        names.sort (false);
+        return names.joinIntoString (", ");
+    };
+
+    serveNewestFirmware ("1.3", packageUrl());
+
+    for (const auto& c : cases)
+    {
+        auto zip = packageBytes();
+        c.damage (zip);
+        server.serveBytes ("/packages/IR_1.3.zip", zip.bytes());
+        const auto before = contents();
+
+        auto& d = makeDialog (DeviceTypes::IrPedal);
+        BoxAnswerer boxes ("OK");
+        click (d.getDownloadButton());
+
+        ASSERT_TRUE (boxes.waitFor (1)) << c.what;
+        runMessageLoopFor (50);
+        EXPECT_EQ (boxes.shown[0].title, TRANS ("Failed")) << c.what;
+        EXPECT_EQ (boxes.messages(), std::vector<juce::String> { TRANS ("Firmware_package_damaged") }) << c.what;
+        EXPECT_TRUE (pedalUntouched()) << c.what;
+        EXPECT_EQ (pedal->erases(), 0) << c.what;
+        EXPECT_TRUE (transferStates.empty()) << c.what;
+        EXPECT_EQ (contents(), before) << c.what << ": the program folder is as it was";
+        EXPECT_TRUE (d.getPathEditor().getText().isEmpty()) << c.what;
+        EXPECT_TRUE (idle()) << c.what;
+        EXPECT_LT (shownFraction (d.getDownloadBar()), 0.02) << c.what << ": the bar does not show a refused download as done";
+        dialog = nullptr;
+    }
+
+    // Trying again, with a whole package this time.
+    server.serveBytes ("/packages/IR_1.3.zip", packageBytes().bytes());
+    BoxAnswerer boxes;
+    ASSERT_TRUE (downloadInNewDialog (boxes, true));
+    auto& d = *dialog;
+    EXPECT_EQ (boxes.messages(), std::vector<juce::String> { TRANS ("Firmware update finish") });
+    EXPECT_EQ (pedal->normalMode()->firmwareVersionData, (std::vector<std::uint8_t> { 3, 1 }));
+    runMessageLoopFor (100);
+    EXPECT_GT (shownFraction (d.getDownloadBar()), 0.98) << "a whole download is shown done";
+}
+
+// A package that cannot be unpacked for want of room (a file-size limit, which
+// holds for every user): it is removed, and the folder and the reason are named.
+TEST_F (PackageDownload, APackageThatCannotBeUnpackedIsNotKeptAndTheReasonIsShown)
+{
+    plug (false, false);
+    // Firmware that deflates to little and unpacks beyond the limit.
+    constexpr rlim_t limit = 64 * 1024;
+    const auto image = bytesOf (sim::makeFirmwareImage (false, 1, 3, 4 * limit));
+    serveNewestFirmware ("1.3", packageUrl());
+    server.serveBytes ("/packages/IR_1.3.zip", zipOf ({ { "fw/IR_1.3.bin", image } }));
+    ASSERT_LT (zipOf ({ { "fw/IR_1.3.bin", image } }).getSize(), limit);
+
+    struct FileSizeLimit
+    {
+        explicit FileSizeLimit (rlim_t bytes)
+        {
+            getrlimit (RLIMIT_FSIZE, &before);
+            std::signal (SIGXFSZ, SIG_IGN);
+            rlimit limited { bytes, before.rlim_max };
+            setrlimit (RLIMIT_FSIZE, &limited);
+        }
+
+        ~FileSizeLimit()
+        {
+            setrlimit (RLIMIT_FSIZE, &before);
+            std::signal (SIGXFSZ, SIG_DFL);
+        }
+
+        rlimit before {};
+    };
+
+    auto& d = makeDialog (DeviceTypes::IrPedal);
+    BoxAnswerer boxes;
+    {
+        FileSizeLimit room (limit);
+        click (d.getDownloadButton());
+        ASSERT_TRUE (boxes.waitFor (1));
+    }
+
+    runMessageLoopFor (20);
+    EXPECT_EQ (boxes.shown[0].title, TRANS ("Failed"));
+    EXPECT_TRUE (boxes.shown[0].message.startsWith (unpacked().getFullPathName() + ": " + TRANS ("cannot be written") + "\n"))
+        << boxes.shown[0].message;
+    EXPECT_TRUE (boxes.shown[0].message.contains ("IR_1.3.bin")) << boxes.shown[0].message;
+    EXPECT_TRUE (pedalUntouched());
+    EXPECT_TRUE (transferStates.empty());
+    EXPECT_FALSE (package().exists());
+    EXPECT_FALSE (unpacked().exists());
+    EXPECT_TRUE (idle());
+}
+
+// The download bar shows what a download got: a failed one is not shown
+// done, and a new download starts at 0 (not at 100 % and then dropping).
+TEST_F (PackageDownload, EachDownloadStartsItsBarAtZeroAndAFailedOneIsNotShownDone)
+{
+    plug (false, false);
+
+    struct Case { const char* what; bool firstSucceeds; };
+    const Case cases[] = {
+        { "after a failed download", false },
+        { "after a whole download and flash", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        serveNewestFirmware ("1.3", packageUrl());
+
+        if (c.firstSucceeds)
+            server.serveBytes ("/packages/IR_1.3.zip", zipOf ({ { "fw/IR_1.3.bin", bytesOf (sim::makeFirmwareImage (false, 1, 3, 600)) } }));
+        else
+            server.serve ("/packages/IR_1.3.zip", LocalWebServer::Response { 404, textBytes ("<html>gone</html>"), "text/html" });
+
+        BoxAnswerer boxes;
+        ASSERT_TRUE (downloadInNewDialog (boxes, c.firstSucceeds)) << c.what;
+        auto& d = *dialog;
+        runMessageLoopFor (100);
+
+        if (c.firstSucceeds)
+            EXPECT_GT (shownFraction (d.getDownloadBar()), 0.98) << c.what << ": a whole download is shown done";
+        else
+            EXPECT_LT (shownFraction (d.getDownloadBar()), 0.02) << c.what << ": a failed download is not shown done";
+
+        // Again, with a service slow to answer: the bar waits at 0.
+        const auto answer = std::make_shared<juce::WaitableEvent> (true);
+        LocalWebServer::Response held;
+        held.body = textBytes (replyWith ("1.0.4", "1.3", packageUrl()));
+        held.heldUntil = answer;
+        server.serve (appInfoPathIr, held);
+
+        click (d.getDownloadButton());
+        runMessageLoopFor (100);
+        EXPECT_TRUE (d.getDownloadBar().isVisible()) << c.what;
+        EXPECT_LT (shownFraction (d.getDownloadBar()), 0.02) << c.what << ": the next download starts at 0";
+
+        dialog = nullptr;
+        answer->signal();
     }
 }
 
@@ -370,16 +609,8 @@ TEST_F (PackageDownload, RedirectsAreFollowedOnlyWhereThePackageItselfMayComeFro
         transferStates.clear();
 
         const auto before = server.requests().size();
-        auto& d = makeDialog (DeviceTypes::IrPedal);
         BoxAnswerer boxes;
-        click (d.getDownloadButton());
-
-        if (c.followed)
-        {
-            ASSERT_TRUE (transferEnded()) << c.what;
-        }
-
-        ASSERT_TRUE (boxes.waitFor (1)) << c.what;
+        ASSERT_TRUE (downloadInNewDialog (boxes, c.followed)) << c.what;
         EXPECT_EQ (boxes.shown[0].message, TRANS (c.followed ? "Firmware update finish" : "Json_err")) << c.what;
         runMessageLoopFor (20);
         EXPECT_TRUE (idle()) << c.what;
