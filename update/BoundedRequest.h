@@ -20,6 +20,7 @@
 //
 // The framework's own redirect handling is switched off: it would follow any
 // "Location", to any host and scheme, before the program could look at it.
+// A "Location" is resolved against the address that sent it as RFC 3986 says.
 class BoundedRequest
 {
 public:
