@@ -1,10 +1,17 @@
 #include "KavoApplication.h"
 
+#include <OpenConnections.h>
+
 KavoApplication::KavoApplication() = default;
 
 KavoApplication::~KavoApplication()
 {
     mainWindow = nullptr;
+
+    // The last of the program's own end, after everything it writes (the
+    // editor's on its shutdown, a derived program's in its destructor): no
+    // connection may be left in the network library for the exit handlers.
+    OpenConnections::endAllBeforeExit (getApplicationReturnValue());
 }
 
 const juce::String KavoApplication::getApplicationName()

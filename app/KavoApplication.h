@@ -17,6 +17,8 @@ class KavoApplication : public juce::JUCEApplication
 {
 public:
     KavoApplication();
+    // Deletes the window, then ends the program's connections
+    // (OpenConnections::endAllBeforeExit), which may end the program there.
     ~KavoApplication() override;
 
     // "Kavo Editor V1.0.4": the window's title.

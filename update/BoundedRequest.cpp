@@ -1,5 +1,7 @@
 #include "BoundedRequest.h"
 
+#include "UrlReference.h"
+
 #include <chrono>
 
 namespace
@@ -7,29 +9,6 @@ namespace
     bool isRedirect (int status)
     {
         return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-    }
-
-    // The address a "Location" names, seen from `current`: absolute, without a
-    // scheme ("//host/..."), from the root ("/...") or beside the current path.
-    juce::String resolveLocation (const juce::String& current, const juce::String& location)
-    {
-        if (location.contains ("://"))
-            return location;
-
-        const auto scheme = current.upToFirstOccurrenceOf ("://", false, false);
-
-        if (location.startsWith ("//"))
-            return scheme + ":" + location;
-
-        const auto afterScheme = current.fromFirstOccurrenceOf ("://", false, false);
-        const auto pathStart = afterScheme.indexOfAnyOf ("/?#");
-        const auto origin = scheme + "://" + (pathStart < 0 ? afterScheme : afterScheme.substring (0, pathStart));
-
-        if (location.startsWithChar ('/'))
-            return origin + location;
-
-        const auto path = pathStart < 0 ? juce::String ("/") : afterScheme.substring (pathStart).upToFirstOccurrenceOf ("?", false, false);
-        return origin + path.upToLastOccurrenceOf ("/", true, false) + location;
     }
 }
 
@@ -122,7 +101,8 @@ BoundedRequest::Result BoundedRequest::fetch (const juce::String& firstUrl, juce
         if (hop >= limits.maxRedirects)
             return {};
 
-        url = resolveLocation (url, redirectTarget);
+        // Against the address that sent it; the rule then checks where it leads.
+        url = UrlReference::resolve (url, redirectTarget);
     }
 }
 

@@ -18,8 +18,9 @@
 // from when it ends early (a stalled name lookup holds the library, not the
 // program).
 //
-// The framework's own redirect handling is switched off: it would follow any
-// "Location", to any host and scheme, before the program could look at it.
+// The network library's own redirect handling is switched off: it would follow
+// any "Location", to any host and scheme, before the program could look at it.
+// A "Location" is resolved against the address that sent it as RFC 3986 says.
 class BoundedRequest
 {
 public:
@@ -60,8 +61,6 @@ public:
 
     // From any thread: a running or later fetch ends at once with `cancelled`.
     void cancel();
-
-    static constexpr int chunkBytes = DetachedConnection::chunkBytes;
 
 private:
     using Deadline = DetachedConnection::Deadline;

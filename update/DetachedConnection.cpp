@@ -1,22 +1,32 @@
 #include "DetachedConnection.h"
 
-#include <system_error>
-#include <thread>
+#include "OpenConnections.h"
 
+#include <curl/curl.h>
+
+namespace
+{
+    // How long the transfer's thread sleeps between looks at the library's
+    // sockets and timers when nothing happens (an abandon wakes it at once).
+    constexpr int pollMs = 1000;
+    // A reply slower than this many bytes a second, for as long as the
+    // connection time-out, is given up.
+    constexpr long lowSpeedBytesPerSecond = 100;
+
+    bool isStatusLine (const juce::String& line)
+    {
+        return line.startsWith ("HTTP/");
+    }
+}
+
+//==============================================================================
 std::shared_ptr<DetachedConnection> DetachedConnection::open (const juce::String& url, int connectionTimeoutMs,
                                                               juce::int64 maxBodyBytes)
 {
     std::shared_ptr<DetachedConnection> connection (new DetachedConnection (url, connectionTimeoutMs, maxBodyBytes));
 
-    try
-    {
-        // The thread keeps the connection alive for as long as it runs.
-        std::thread ([connection] { connection->run(); }).detach();
-    }
-    catch (const std::system_error&)
-    {
+    if (! OpenConnections::start (connection))
         return nullptr;
-    }
 
     return connection;
 }
@@ -32,92 +42,190 @@ DetachedConnection::~DetachedConnection() = default;
 // On the connection's own thread.
 void DetachedConnection::run()
 {
-    // Without parsing: a query keeps its slashes as written.
-    auto webStream = std::make_shared<juce::WebInputStream> (juce::URL::createWithoutParsing (url), false);
-    webStream->withConnectionTimeout (connectionTimeoutMs).withNumRedirectsToFollow (0);
+    easy = curl_easy_init();
+    auto* multi = curl_multi_init();
+    auto result = (int) CURLE_FAILED_INIT;
 
-    if (connect (webStream))
-        readBody (*webStream);
-
+    if (easy != nullptr && multi != nullptr && prepare() && curl_multi_add_handle (multi, easy) == CURLM_OK)
     {
-        const std::lock_guard<std::mutex> guard (lock);
-        stream = nullptr;
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            wakeable = multi;
+        }
+
+        result = transfer (multi);
+
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            wakeable = nullptr;
+        }
+
+        // Ending a transfer early waits here while a name lookup holds it.
+        curl_multi_remove_handle (multi, easy);
     }
 
-    // The stream goes with the last of this thread and a canceller that may still hold it.
+    curl_easy_cleanup (easy);
+    curl_multi_cleanup (multi);
+    easy = nullptr;
+    end (result != CURLE_OK);
 }
 
-bool DetachedConnection::connect (const std::shared_ptr<juce::WebInputStream>& webStream)
+bool DetachedConnection::prepare()
+{
+    const auto userAgent = juce::String ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
+    const auto lowSpeedSeconds = (long) (connectionTimeoutMs + 999) / 1000;
+
+    // Redirects are the caller's to check and follow; only the web's two
+    // schemes; a proxy's own reply to a tunnel is not the server's head.
+    return curl_easy_setopt (easy, CURLOPT_URL, url.toRawUTF8()) == CURLE_OK
+        && curl_easy_setopt (easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
+        && curl_easy_setopt (easy, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK
+        && curl_easy_setopt (easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK
+        && curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
+        && curl_easy_setopt (easy, CURLOPT_USERAGENT, userAgent.toRawUTF8()) == CURLE_OK
+        && curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) connectionTimeoutMs) == CURLE_OK
+        && curl_easy_setopt (easy, CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytesPerSecond) == CURLE_OK
+        && curl_easy_setopt (easy, CURLOPT_LOW_SPEED_TIME, lowSpeedSeconds) == CURLE_OK
+        && curl_easy_setopt (easy, CURLOPT_HEADERFUNCTION, &DetachedConnection::headerCallback) == CURLE_OK
+        && curl_easy_setopt (easy, CURLOPT_HEADERDATA, this) == CURLE_OK
+        && curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, &DetachedConnection::bodyCallback) == CURLE_OK
+        && curl_easy_setopt (easy, CURLOPT_WRITEDATA, this) == CURLE_OK;
+}
+
+int DetachedConnection::transfer (void* multi)
+{
+    for (;;)
+    {
+        if (isAbandoned())
+            return CURLE_ABORTED_BY_CALLBACK;
+
+        int running = 0;
+
+        if (curl_multi_perform (multi, &running) != CURLM_OK)
+            return CURLE_FAILED_INIT;
+
+        if (running == 0)
+        {
+            int left = 0;
+
+            while (auto* message = curl_multi_info_read (multi, &left))
+                if (message->msg == CURLMSG_DONE)
+                    return message->data.result;
+
+            return CURLE_FAILED_INIT;
+        }
+
+        if (curl_multi_poll (multi, nullptr, 0, pollMs, nullptr) != CURLM_OK)
+            return CURLE_FAILED_INIT;
+    }
+}
+
+bool DetachedConnection::isAbandoned() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return abandoned;
+}
+
+size_t DetachedConnection::headerCallback (char* text, size_t size, size_t count, void* connection)
+{
+    const auto bytes = size * count;
+
+    // A line that is no text is no header the program reads.
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) bytes))
+        return bytes;
+
+    const auto line = juce::String::fromUTF8 (text, (int) bytes);
+    return static_cast<DetachedConnection*> (connection)->headerLine (line) ? bytes : 0;
+}
+
+size_t DetachedConnection::bodyCallback (char* data, size_t size, size_t count, void* connection)
+{
+    const auto bytes = size * count;
+    return static_cast<DetachedConnection*> (connection)->bodyData (data, bytes) ? bytes : 0;
+}
+
+// Every line of the head comes here, the status line first; each header is
+// kept, whatever its place.
+bool DetachedConnection::headerLine (const juce::String& line)
 {
     {
         const std::lock_guard<std::mutex> guard (lock);
 
-        if (abandoned)
-            return false;
-
-        stream = webStream;
+        // Trailers after the body.
+        if (phase != Phase::connecting)
+            return true;
     }
 
-    Head reply;
-
-    if (webStream->connect (nullptr))
+    if (isStatusLine (line))
     {
-        reply.status = webStream->getStatusCode();
-        reply.headers = webStream->getResponseHeaders();
-        reply.totalLength = webStream->getTotalLength();
+        headersSoFar.clear();
+        return true;
     }
+
+    const auto text = line.trimEnd();
+
+    if (text.isEmpty())
+        return headIsComplete();
+
+    const auto name = text.upToFirstOccurrenceOf (":", false, false).trim();
+
+    if (text.containsChar (':') && name.isNotEmpty() && ! headersSoFar.getAllKeys().contains (name, true))
+        headersSoFar.set (name, text.fromFirstOccurrenceOf (":", false, false).trim());
+
+    return true;
+}
+
+bool DetachedConnection::headIsComplete()
+{
+    long status = 0;
+    curl_easy_getinfo (easy, CURLINFO_RESPONSE_CODE, &status);
+
+    // An interim reply (100 Continue, 103 Early Hints): the real head follows.
+    if (status < 200)
+    {
+        headersSoFar.clear();
+        return true;
+    }
+
+    curl_off_t length = -1;
+    curl_easy_getinfo (easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
 
     std::unique_lock<std::mutex> guard (lock);
-    head = reply;
-    phase = reply.status > 0 ? Phase::headIn : Phase::ended;
+    head.status = (int) status;
+    head.headers = headersSoFar;
+    head.totalLength = length;
+    phase = Phase::headIn;
     changed.notify_all();
-
-    if (phase == Phase::ended)
-        return false;
 
     // The body only when the reader wants it (not for a redirect or a refused size).
     changed.wait (guard, [this] { return bodyWanted || abandoned; });
 
     if (abandoned)
-    {
-        phase = Phase::ended;
         return false;
-    }
 
     phase = Phase::reading;
     return true;
 }
 
-void DetachedConnection::readBody (juce::WebInputStream& webStream)
+bool DetachedConnection::bodyData (const char* data, size_t size)
 {
-    juce::HeapBlock<char> buffer (chunkBytes);
-    juce::int64 read = 0;
+    if (size == 0)
+        return true;
 
-    while (read <= maxBodyBytes && ! webStream.isExhausted())
-    {
-        {
-            std::unique_lock<std::mutex> guard (lock);
-            changed.wait (guard, [this] { return abandoned || queuedBytes < readAheadBytes; });
+    std::unique_lock<std::mutex> guard (lock);
+    changed.wait (guard, [this] { return abandoned || queuedBytes < readAheadBytes; });
 
-            if (abandoned)
-                break;
-        }
+    if (abandoned)
+        return false;
 
-        const auto wanted = (int) juce::jmin<juce::int64> (chunkBytes, maxBodyBytes + 1 - read);
-        const auto got = webStream.read (buffer.get(), wanted);
+    const auto taken = (size_t) juce::jmin<juce::int64> ((juce::int64) size, maxBodyBytes + 1 - bodyBytes);
+    pieces.emplace_back (data, taken);
+    queuedBytes += taken;
+    bodyBytes += (juce::int64) taken;
+    changed.notify_all();
 
-        if (got <= 0)
-            break;
-
-        read += got;
-
-        const std::lock_guard<std::mutex> guard (lock);
-        pieces.emplace_back (buffer.get(), (size_t) got);
-        queuedBytes += (size_t) got;
-        changed.notify_all();
-    }
-
-    end (webStream.isError());
+    // One byte past the bound tells the reader; nothing more is read.
+    return bodyBytes <= maxBodyBytes;
 }
 
 void DetachedConnection::end (bool error)
@@ -191,37 +299,15 @@ bool DetachedConnection::endedInError() const
 
 void DetachedConnection::abandon()
 {
-    std::shared_ptr<juce::WebInputStream> blocking;
+    const std::lock_guard<std::mutex> guard (lock);
 
-    {
-        const std::lock_guard<std::mutex> guard (lock);
-
-        if (abandoned)
-            return;
-
-        abandoned = true;
-
-        // A read that waits for a silent server is ended now, so that the
-        // server sees the hang-up. A connect is left to end by its own
-        // time-out: it may be waiting for a name lookup, and ending the stream
-        // then would hold the library's global lock until the lookup gives
-        // up, stalling every other request of the program.
-        if (phase == Phase::reading)
-            blocking = stream;
-
-        changed.notify_all();
-    }
-
-    if (blocking == nullptr)
+    if (abandoned)
         return;
 
-    // Not on the caller's thread: ending a stream still waits for the library.
-    try
-    {
-        std::thread ([blocking] { blocking->cancel(); }).detach();
-    }
-    catch (const std::system_error&)
-    {
-        // The connection's thread then ends when the library gives up by itself.
-    }
+    abandoned = true;
+    changed.notify_all();
+
+    // Wakes the transfer's thread from its wait on the sockets; this never blocks.
+    if (wakeable != nullptr)
+        curl_multi_wakeup (wakeable);
 }

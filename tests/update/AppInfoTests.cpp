@@ -472,6 +472,27 @@ TEST_F (HostileService, RedirectsAreFollowedOnlyToTheServiceHost)
     }
 }
 
+// A redirect is read whole, whatever the order of its headers, and its
+// "Location" is resolved against the address that sent it as a reference is
+// (RFC 3986): a query alone keeps the file, an address inside the query is not
+// the target, a fragment is not sent. The target still has to pass the rule.
+TEST_F (HostileService, ARedirectIsReadWholeAndItsLocationResolvedAsAReference)
+{
+    for (const auto& c : redirectCases (server, "/app-info/public/", "index.php"))
+    {
+        server.serve (appInfoPathIr, redirectTo (c));
+
+        if (c.target.isNotEmpty())
+            server.serveText (c.target, exampleReply());
+
+        CheckResult result;
+        ASSERT_TRUE (check (DeviceTypes::IrPedal, AppInfo::programVersion, result)) << c.what;
+        EXPECT_EQ (result.ok, c.target.isNotEmpty()) << c.what;
+        EXPECT_EQ (result.records.newestFirmware.version, juce::String (c.target.isNotEmpty() ? "1.3" : "")) << c.what;
+        EXPECT_EQ (server.requests().back(), c.target.isNotEmpty() ? c.target : juce::String (appInfoPathIr)) << c.what;
+    }
+}
+
 //==============================================================================
 // A name server that does not answer: the service's host name is looked up for
 // longer than anybody waits, and the network library would wait for the lookup

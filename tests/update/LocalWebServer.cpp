@@ -189,14 +189,19 @@ void LocalWebServer::answer (juce::StreamingSocket& client)
 
     const auto streamed = response.streamBytes > 0 && response.claimedLength < 0;
     const auto length = response.claimedLength >= 0 ? response.claimedLength : (juce::int64) response.body.getSize();
-    auto head = "HTTP/1.1 " + juce::String (response.status) + " " + reasonFor (response.status) + "\r\n"
-              + "Content-Type: " + response.contentType + "\r\n";
+    const auto location = response.location.isNotEmpty() ? "Location: " + response.location + "\r\n" : juce::String();
+    auto head = "HTTP/1.1 " + juce::String (response.status) + " " + reasonFor (response.status) + "\r\n";
+
+    if (response.locationFirst)
+        head << location;
+
+    head << "Content-Type: " << response.contentType << "\r\n";
 
     if (! streamed)
         head << "Content-Length: " << juce::String (length) << "\r\n";
 
-    if (response.location.isNotEmpty())
-        head << "Location: " << response.location << "\r\n";
+    if (! response.locationFirst)
+        head << location;
 
     head << "Connection: close\r\n\r\n";
 

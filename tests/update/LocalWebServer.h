@@ -23,6 +23,7 @@ public:
         int delayMs = 0;               // before the headers go out
         juce::int64 claimedLength = -1; // a Content-Length other than the body's (a cut-off download)
         juce::String location;         // a "Location" header (with a redirect status)
+        bool locationFirst = false;    // sent as the first header, before the others
         // When given, nothing goes out before the event is signalled (after `delayMs`).
         std::shared_ptr<juce::WaitableEvent> heldUntil;
 

@@ -624,6 +624,37 @@ TEST_F (PackageDownload, RedirectsAreFollowedOnlyWhereThePackageItselfMayComeFro
     }
 }
 
+// A package's redirect is read whole, "Location" first too, and its target
+// resolved against the package's address as a reference is (RFC 3986); the
+// target still has to be a place the package may come from.
+TEST_F (PackageDownload, ARedirectIsReadWholeAndItsLocationResolvedAsAReference)
+{
+    plug (false, false);
+    const auto zip = zipOf ({ { "fw/IR_1.3.bin", bytesOf (sim::makeFirmwareImage (false, 1, 3, 600)) } });
+
+    for (const auto& c : redirectCases (server, "/packages/", "IR_1.3.zip"))
+    {
+        serveNewestFirmware ("1.3", packageUrl());
+        server.serve ("/packages/IR_1.3.zip", redirectTo (c));
+
+        if (c.target.isNotEmpty())
+            server.serveBytes (c.target, zip);
+
+        package().deleteFile();
+
+        auto& d = makeDialog (DeviceTypes::IrPedal);
+        BoxAnswerer boxes;
+        click (d.getDownloadButton());
+
+        // The flash's own box comes once the flash has ended.
+        ASSERT_TRUE (boxes.waitFor (1)) << c.what;
+        EXPECT_EQ (boxes.shown[0].message, TRANS (c.target.isNotEmpty() ? "Firmware update finish" : "Json_err")) << c.what;
+        EXPECT_EQ (package().existsAsFile(), c.target.isNotEmpty()) << c.what;
+        EXPECT_EQ (server.requests().back(), c.target.isNotEmpty() ? c.target : juce::String ("/packages/IR_1.3.zip")) << c.what;
+        dialog = nullptr;
+    }
+}
+
 TEST_F (PackageDownload, APackageLargerThanAnyPackageIsStoppedAndRemoved)
 {
     plug (false, false);

@@ -72,4 +72,44 @@ namespace UpdateTestSupport
     }
 
     inline juce::MemoryBlock textBytes (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+
+    // A redirect's "Location", and the request it leads to from a reply at
+    // `folder` + `file` on `server` (no target: refused, another host).
+    struct RedirectCase
+    {
+        const char* what;
+        juce::String location;
+        bool locationFirst; // the first header, before the others
+        juce::String target;
+    };
+
+    // References of every kind, most with "Location" as the first header.
+    inline std::vector<RedirectCase> redirectCases (const LocalWebServer& server, const juce::String& folder, const juce::String& file)
+    {
+        const auto port = juce::String (server.getPort());
+        const auto folderUp = folder.dropLastCharacters (1).upToLastOccurrenceOf ("/", true, false);
+
+        return {
+            { "a query alone", "?moved=1", true, folder + file + "?moved=1" },
+            { "a query alone, after the other headers", "?moved=2", false, folder + file + "?moved=2" },
+            { "a path beside the current one", "next/moved", true, folder + "next/moved" },
+            { "a path one folder up", "../moved/up", true, folderUp + "moved/up" },
+            { "an address in the query", "/moved?from=http://host/", true, "/moved?from=http://host/" },
+            { "an address in the query, after the other headers", "/moved?from=https://host/", false, "/moved?from=https://host/" },
+            { "the same host without a scheme", "//127.0.0.1:" + port + "/moved/scheme-relative", true, "/moved/scheme-relative" },
+            { "an absolute address", server.base() + "/moved/absolute", true, "/moved/absolute" },
+            { "a fragment", "next/fragment#part", true, folder + "next/fragment" },
+            { "another host without a scheme", "//localhost:" + port + "/moved/refused", true, {} },
+        };
+    }
+
+    inline LocalWebServer::Response redirectTo (const RedirectCase& c)
+    {
+        LocalWebServer::Response moved;
+        moved.status = 302;
+        moved.location = c.location;
+        moved.locationFirst = c.locationFirst;
+        moved.contentType = "text/html";
+        return moved;
+    }
 }
