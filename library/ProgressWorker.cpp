@@ -173,6 +173,17 @@ bool ProgressWorker::isEndingWithEditor() const
     return messageManager != nullptr && messageManager->hasStopMessageBeenSent();
 }
 
+bool ProgressWorker::runsAlone() const
+{
+    const juce::ScopedLock sl (registryLock);
+
+    for (auto* worker : registry())
+        if (worker != this && worker->isThreadRunning())
+            return false;
+
+    return true;
+}
+
 bool ProgressWorker::reportToCallingWorker (const juce::String& message)
 {
     if (callingWorker == nullptr)

@@ -78,6 +78,9 @@ public:
     // The job is to end after the item at hand: its pedal has gone, or its editor is going.
     bool shouldStop() const { return wasCancelled() || isEndingWithEditor(); }
 
+    // No other worker's thread runs beside this one.
+    bool runsAlone() const;
+
     // Said by a callback from inside it, on the worker's thread: what it could
     // not do (a "FileList" that did not reach the drive), for the worker's
     // closing box, which names each such message once. False when no worker is
