@@ -3,6 +3,7 @@
 #include <DefaultLookAndFeel.h>
 #include <DialogStacking.h>
 #include <MainComponent.h>
+#include <ProgramQuit.h>
 #include <ProgramVersion.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,6 +31,9 @@ public:
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
     void anotherInstanceStarted (const juce::String& commandLine) override;
+    // The window's close button: the message loop ends once no job needs to
+    // finish first (see ProgramQuit).
+    void systemRequestedQuit() override;
 
     // The window's close button: asks the message loop to end; shutdown then
     // deletes the window, and with it the editor.
@@ -60,5 +64,6 @@ protected:
     virtual MainComponent::Environment makeEditorEnvironment();
 
 private:
+    ProgramQuit programQuit { [] { juce::JUCEApplicationBase::quit(); } };
     std::unique_ptr<MainWindow> mainWindow;
 };
