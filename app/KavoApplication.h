@@ -5,6 +5,7 @@
 #include <MainComponent.h>
 #include <ProgramQuit.h>
 #include <ProgramVersion.h>
+#include <QuitSignals.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -31,8 +32,9 @@ public:
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
     void anotherInstanceStarted (const juce::String& commandLine) override;
-    // The window's close button: the message loop ends once no job needs to
-    // finish first (see ProgramQuit).
+    // The window's close button, and the signals that ask the program to end
+    // (see QuitSignals): the message loop ends once no job needs to finish first
+    // (see ProgramQuit).
     void systemRequestedQuit() override;
 
     // The window's close button: asks the message loop to end; shutdown then
@@ -65,5 +67,7 @@ protected:
 
 private:
     ProgramQuit programQuit { [] { juce::JUCEApplicationBase::quit(); } };
+    // From the start: a signal that comes while the program starts up is taken once its message loop runs.
+    QuitSignals quitSignals { [this] { systemRequestedQuit(); } };
     std::unique_ptr<MainWindow> mainWindow;
 };
