@@ -1,14 +1,16 @@
 // The program asked to quit while the factory reset puts the factory files
 // back: the quit waits until the last file is on the drive, unless the pedal
 // goes (the reset then ends after the file at hand) or the drive stops
-// answering (a quit is never kept waiting for good). The reset is held inside
-// the writing of its second file (HeldFileWrite) while the quit is asked for;
-// the program's quit is a function of the test's, so the editor stays.
+// answering (a quit is never kept waiting for good); it does not wait for the
+// user to close the reset's closing box. The reset is held inside the writing
+// of its second file (HeldFileWrite) while the quit is asked for; the
+// program's quit is a function of the test's, so the editor stays.
 #include "HeldFileWrite.h"
 #include "InitialisedEditor.h"
 #include "ScriptSettles.h"
 
 #include <ControlIds.h>
+#include <FileResetControl.h>
 #include <ProgramQuit.h>
 #include <WorkerPause.h>
 
@@ -83,6 +85,33 @@ TEST (QuitDuringAFactoryReset, WaitsUntilEveryFileIsBackAndShowsNothingMore)
 
     // Nobody is there to read "Please restart your device.", and the drive is not read again.
     EXPECT_EQ (script.boxesShown(), messages ({ resetQuestion }));
+    EXPECT_EQ (r.setup.f.access().initialisationsStarted(), 1);
+}
+
+TEST (QuitDuringAFactoryReset, OnceEveryFileIsBackItDoesNotWaitForTheClosingBoxNorReadsTheDriveAgain)
+{
+    ResetAndQuit r;
+    ASSERT_TRUE (r.setup.initialise());
+    r.held.letGo();
+    bool quitAtOnce = false;
+
+    Script script ({
+        Script::answer ("the question", TRANS (resetQuestion), TRANS ("OK")),
+        Script::once ("the closing box", [] { return MessageBoxes::front() != nullptr; }, [&]
+        {
+            r.quit.request();
+            quitAtOnce = r.quitCame();
+            MessageBoxes::press (*MessageBoxes::front(), TRANS ("OK"));
+        }),
+    });
+
+    MainComponent::actionCallback (ControlIds::factoryReset, &r.setup.editor());
+    ASSERT_TRUE (settles (script));
+
+    EXPECT_TRUE (quitAtOnce);
+    EXPECT_EQ (r.restoredAtQuit, (int) factory.size());
+    EXPECT_EQ (script.boxesShown(), messages ({ resetQuestion, FileResetControl::restartKey }));
+    EXPECT_FALSE (r.setup.editor().isTimerRunning()) << "the drive is to be read again";
     EXPECT_EQ (r.setup.f.access().initialisationsStarted(), 1);
 }
 
