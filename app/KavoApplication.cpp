@@ -49,6 +49,11 @@ void KavoApplication::anotherInstanceStarted (const juce::String&)
 {
 }
 
+void KavoApplication::systemRequestedQuit()
+{
+    programQuit.request();
+}
+
 MainComponent::Environment KavoApplication::makeEditorEnvironment()
 {
     return {};

@@ -3,7 +3,9 @@
 #include <DefaultLookAndFeel.h>
 #include <DialogStacking.h>
 #include <MainComponent.h>
+#include <ProgramQuit.h>
 #include <ProgramVersion.h>
+#include <QuitSignals.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,6 +34,10 @@ public:
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
     void anotherInstanceStarted (const juce::String& commandLine) override;
+    // The window's close button, and the signals that ask the program to end
+    // (see QuitSignals): the message loop ends once no job needs to finish first
+    // (see ProgramQuit).
+    void systemRequestedQuit() override;
 
     // The window's close button: asks the message loop to end; shutdown then
     // deletes the window, and with it the editor.
@@ -62,5 +68,8 @@ protected:
     virtual MainComponent::Environment makeEditorEnvironment();
 
 private:
+    ProgramQuit programQuit { [] { juce::JUCEApplicationBase::quit(); } };
+    // From the start: a signal that comes while the program starts up is taken once its message loop runs.
+    QuitSignals quitSignals { [this] { systemRequestedQuit(); } };
     std::unique_ptr<MainWindow> mainWindow;
 };

@@ -3,21 +3,11 @@
 #include <SimulatedDeviceEventSource.h>
 #include <StartupMarks.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 
 namespace
 {
-    volatile std::sig_atomic_t stopRequested = 0;
-
-    extern "C" void requestStop (int)
-    {
-        stopRequested = 1;
-    }
-
-    constexpr int signalPollMs = 100;
-
     // The simulated pedal's restart and the firmware it is offered (version 1.3).
     constexpr int restartDelayMs = 300;
     constexpr int firmwareMajor = 1, firmwareMinor = 3;
@@ -40,26 +30,6 @@ void TryOutApplication::reportStartupMark (const char* mark)
 
     if (app != nullptr && app->options.quitAtMark == mark)
         app->removeDriveAndExit();
-}
-
-TryOutApplication::StopOnSignal::StopOnSignal (std::function<void()> onStop)
-    : stop (std::move (onStop))
-{
-    std::signal (SIGINT, requestStop);
-    std::signal (SIGTERM, requestStop);
-    startTimer (signalPollMs);
-}
-
-TryOutApplication::StopOnSignal::~StopOnSignal()
-{
-    std::signal (SIGINT, SIG_DFL);
-    std::signal (SIGTERM, SIG_DFL);
-}
-
-void TryOutApplication::StopOnSignal::timerCallback()
-{
-    if (stopRequested != 0)
-        stop();
 }
 
 TryOutApplication::TryOutApplication()
@@ -102,9 +72,6 @@ void TryOutApplication::initialise (const juce::String& commandLine)
         writeFirmwareImages();
     }
 
-    // Ended from the terminal, too, the program leaves no drive folder behind.
-    stopOnSignal = std::make_unique<StopOnSignal> ([this] { removeDriveAndExit(); });
-
     if (options.pedal != TryOutOptions::Pedal::none)
     {
         if (options.plugAfterSeconds > 0)
@@ -120,7 +87,6 @@ void TryOutApplication::shutdown()
 {
     StartupMarks::setReceiver (nullptr);
     stopTimer();
-    stopOnSignal = nullptr;
     KavoApplication::shutdown();
     sim::SimulatedBus::instance().reset();
     removeDrive();

@@ -7,7 +7,6 @@
 #include <SimulatedDrive.h>
 #include <SimulatedPedal.h>
 
-#include <functional>
 #include <memory>
 
 // The try-out program: the editor with a simulated pedal in place of the USB
@@ -15,6 +14,8 @@
 // fresh folder filled with the factory files, removed when the program ends.
 // The pedal can be flashed: a folder beside the drive holds a firmware image
 // for it, which the firmware update dialog takes ("Select", then "Update").
+// Ended from its terminal or by the desktop, it quits as the editor does (see
+// QuitSignals), and the drive goes with it.
 class TryOutApplication : public KavoApplication,
                           private juce::Timer
 {
@@ -29,18 +30,6 @@ protected:
     MainComponent::Environment makeEditorEnvironment() override;
 
 private:
-    // Ends the program on SIGINT or SIGTERM, removing the simulated drive first.
-    class StopOnSignal : private juce::Timer
-    {
-    public:
-        explicit StopOnSignal (std::function<void()> onStop);
-        ~StopOnSignal() override;
-
-    private:
-        void timerCallback() override;
-        std::function<void()> stop;
-    };
-
     void timerCallback() override;
     // Writes each start-up mark once; ends the program at the mark of --quit-at.
     static void reportStartupMark (const char* mark);
@@ -53,5 +42,4 @@ private:
     std::unique_ptr<sim::SimulatedDrive> drive;
     std::shared_ptr<sim::FlashablePedal> pedal;
     juce::File firmwareFolder;
-    std::unique_ptr<StopOnSignal> stopOnSignal;
 };

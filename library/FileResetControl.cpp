@@ -7,7 +7,7 @@
 
 FileResetControl::FileResetControl (const juce::String& source, const juce::String& target,
                                     ThreadDoneCallback callback, void* callbackContext)
-    : ProgressWorker (titleKey, callbackContext),
+    : ProgressWorker (titleKey, callbackContext, OnQuit::finish),
       sourceFolder (source),
       targetFolder (target),
       context (callbackContext),
@@ -56,7 +56,8 @@ void FileResetControl::run()
 
     for (int i = 0; i < sources.size(); ++i)
     {
-        // The pedal has gone (its drive is no longer there to restore), or the program quits.
+        // The pedal has gone (its drive is no longer there to restore). A quit
+        // waits for the rest: the drive then holds one set of files, not two.
         if (shouldStop())
         {
             summary.noteStopped();
@@ -69,6 +70,8 @@ void FileResetControl::run()
         reportItemDone (i, sources.size());
     }
 
+    filesWritten();
+
     if (isEndingWithEditor())
         return;
 
@@ -77,6 +80,10 @@ void FileResetControl::run()
         juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::InfoIcon, {}, TRANS (restartKey), TRANS ("OK"));
     else
         juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon, {}, summary.describe (notRestoredKey), TRANS ("OK"));
+
+    // The program was asked to quit while the box was up: nothing is read again.
+    if (isEndingWithEditor())
+        return;
 
     callBack (doneCallback, context);
 }

@@ -12,6 +12,10 @@
 // the drive root is still there; the files that could not be restored are named
 // in place of "Please restart your device.", and the callback follows all the
 // same, so that the editor shows what the drive holds.
+//
+// A reset that has begun is finished when the program is asked to quit (the
+// quit waits for it), and ends early only when its pedal goes (or its drive
+// stops answering, see ProgressWorker::anyJobHoldsQuit).
 class FileResetControl : public ProgressWorker
 {
 public:

@@ -3,6 +3,8 @@
 #include "IrNameList.h"
 
 #include <AsyncMessageBox.h>
+#include <PedalDrive.h>
+#include <SafeFileWriter.h>
 
 InitializeThread::InitializeThread (const juce::String& root, InitStepCallback callback, void* stepContext,
                                     InitFailureTextCallback failureTextCallback)
@@ -14,12 +16,25 @@ InitializeThread::InitializeThread (const juce::String& root, InitStepCallback c
 {
 }
 
+void InitializeThread::removeLeftoverWrites()
+{
+    // Only while no other job runs: one still running (left to end on its own
+    // after its pedal went) may be writing such a file right now. None starts
+    // meanwhile, as this worker's window keeps the editor from the user.
+    if (threadShouldExit() || ! PedalDrive::isUsableRoot (driveRoot) || ! runsAlone())
+        return;
+
+    SafeFileWriter::removeLeftovers (juce::File (driveRoot));
+}
+
 void InitializeThread::run()
 {
     // This worker alone pauses before its only status text.
     reportProgress (-1.0);
     pause();
     reportStatus (statusKey);
+
+    removeLeftoverWrites();
 
     // Whatever the drive holds: a list that cannot be read leaves the store
     // empty, and a drive root that is not usable is never read from.

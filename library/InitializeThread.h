@@ -12,10 +12,12 @@ using InitStepCallback = int (*) (void* context, int step);
 using InitFailureTextCallback = juce::String (*) (void* context, int step);
 
 // The first worker after a pedal arrives in normal mode (and again after a
-// factory reset): it reads the drive's "FileList" into the IR name store, looks
-// for factory IRs on the drive, then has the editor run its ten initialisation
-// steps, one at a time, each with the message thread held. A failed step ends
-// the initialisation with "get_param_failed_from_dev".
+// factory reset): it removes the files that writes cut short by a killed
+// program left in the drive root (see SafeFileWriter), reads the drive's
+// "FileList" into the IR name store, looks for factory IRs on the drive, then
+// has the editor run its ten initialisation steps, one at a time, each with the
+// message thread held. A failed step ends the initialisation with
+// "get_param_failed_from_dev".
 class InitializeThread : public ProgressWorker
 {
 public:
@@ -33,6 +35,9 @@ public:
     void run() override;
 
 private:
+    // Only while no other job runs, and only the writer's own files.
+    void removeLeftoverWrites();
+
     void* const context;
     const InitStepCallback stepCallback;
     const juce::String driveRoot;

@@ -5,7 +5,7 @@
 #include <SafeFileWriter.h>
 
 IrInstead::IrInstead (const juce::Array<Pair>& pairsToCopy, void* ownerToStopWith)
-    : ProgressWorker (titleKey, ownerToStopWith),
+    : ProgressWorker (titleKey, ownerToStopWith, OnQuit::finish),
       pairs (pairsToCopy)
 {
 }
@@ -41,7 +41,7 @@ void IrInstead::run()
 
     for (int i = 0; i < pairs.size(); ++i)
     {
-        // The pedal has gone (its drive is no longer there to copy to), or the program quits.
+        // The pedal has gone (its drive is no longer there to copy to). A quit waits for the rest.
         if (shouldStop())
             break;
 
@@ -50,6 +50,8 @@ void IrInstead::run()
 
         reportItemDone (i, pairs.size());
     }
+
+    filesWritten();
 
     if (isEndingWithEditor())
         return;

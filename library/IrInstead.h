@@ -11,6 +11,8 @@
 // fails leaves the file on the drive as it was and is named in the closing box.
 // A destination is written only while it is a plain file directly in a drive
 // root that is still there; the pedal may have gone since the pairs were made.
+// Once begun, the copies are all made when the program is asked to quit (the
+// quit waits for them); only the pedal's removal ends them early.
 class IrInstead : public ProgressWorker
 {
 public:

@@ -20,6 +20,8 @@ namespace
     }
 
     std::atomic<int> pauseOverrideMs { -1 };
+    std::atomic<int> quitHoldStallOverrideMs { -1 };
+    std::atomic<bool> quitRequested { false };
 
     // The worker whose callback runs on this thread now, if any.
     thread_local ProgressWorker* callingWorker = nullptr;
@@ -30,9 +32,10 @@ namespace
     constexpr bool hasCancelButton = false;
 }
 
-ProgressWorker::ProgressWorker (const juce::String& titleKey, void* ownerToCallBack)
+ProgressWorker::ProgressWorker (const juce::String& titleKey, void* ownerToCallBack, OnQuit whenQuitting)
     : juce::ThreadWithProgressWindow (TRANS (titleKey), hasProgressBar, hasCancelButton, stopTimeoutMs, {}, nullptr),
-      owner (ownerToCallBack)
+      owner (ownerToCallBack),
+      onQuit (whenQuitting)
 {
     const juce::ScopedLock sl (registryLock);
     registry().add (this);
@@ -165,12 +168,75 @@ void ProgressWorker::cancelWorkersCallingInto (const void* context)
 
 bool ProgressWorker::isEndingWithEditor() const
 {
-    if (threadShouldExit())
+    if (threadShouldExit() || isQuitRequested())
         return true;
 
     // Asked from the worker's thread while the message thread may be ending its loop.
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     return messageManager != nullptr && messageManager->hasStopMessageBeenSent();
+}
+
+bool ProgressWorker::shouldStop() const
+{
+    if (wasCancelled())
+        return true;
+
+    return onQuit == OnQuit::finish ? threadShouldExit() : isEndingWithEditor();
+}
+
+void ProgressWorker::setQuitRequested (bool requested)
+{
+    quitRequested = requested;
+}
+
+bool ProgressWorker::isQuitRequested()
+{
+    return quitRequested.load();
+}
+
+void ProgressWorker::setQuitHoldStallForTesting (int ms)
+{
+    quitHoldStallOverrideMs = ms;
+}
+
+void ProgressWorker::filesWritten()
+{
+    writingFiles = false;
+}
+
+bool ProgressWorker::holdsQuit() const
+{
+    // (An abandoned worker has been told to stop, too.)
+    if (onQuit != OnQuit::finish || ! writingFiles.load() || wasCancelled() || threadShouldExit() || ! isThreadRunning())
+        return false;
+
+    // Read before the clock: the worker may report progress meanwhile, and a
+    // later report must not look like one from long ago.
+    const auto lastProgress = lastProgressMs.load();
+    const auto stallMs = quitHoldStallOverrideMs.load() < 0 ? quitHoldStallMs : quitHoldStallOverrideMs.load();
+    return juce::Time::getMillisecondCounter() - lastProgress < (juce::uint32) stallMs;
+}
+
+bool ProgressWorker::anyJobHoldsQuit()
+{
+    const juce::ScopedLock sl (registryLock);
+
+    for (auto* worker : registry())
+        if (worker->holdsQuit())
+            return true;
+
+    return false;
+}
+
+bool ProgressWorker::runsAlone() const
+{
+    const juce::ScopedLock sl (registryLock);
+
+    for (auto* worker : registry())
+        if (worker != this && worker->isThreadRunning())
+            return false;
+
+    return true;
 }
 
 bool ProgressWorker::reportToCallingWorker (const juce::String& message)
@@ -231,6 +297,7 @@ bool ProgressWorker::pause()
 
 void ProgressWorker::reportProgress (double value)
 {
+    lastProgressMs = juce::Time::getMillisecondCounter();
     setProgress (value);
     progressReported (value);
 }

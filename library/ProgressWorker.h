@@ -71,12 +71,42 @@ public:
     bool wasCancelled() const noexcept { return cancelled.load(); }
 
     // The editor that started the job is going: the program has been asked to
-    // quit (its window's close button), or the worker has been told to stop.
-    // The job ends after the item at hand, whose last callback stopWorkers then
-    // makes, and shows no box: nobody is there to read it.
+    // quit (its window's close button, or a signal), or the worker has been told
+    // to stop. The job ends after the item at hand, whose last callback
+    // stopWorkers then makes, and shows no box: nobody is there to read it.
     bool isEndingWithEditor() const;
-    // The job is to end after the item at hand: its pedal has gone, or its editor is going.
-    bool shouldStop() const { return wasCancelled() || isEndingWithEditor(); }
+    // The job is to end after the item at hand: its pedal has gone, or its
+    // editor is going. A job that finishes before the program quits (see
+    // OnQuit) ends early only when its pedal has gone or it is told to stop.
+    bool shouldStop() const;
+
+    // What a job does when the program is asked to quit while it runs.
+    enum class OnQuit
+    {
+        // Ends after the item at hand; the drive's list names what the drive holds.
+        endAfterItem,
+        // Puts the program's own files back whole (a factory reset): one cut
+        // short leaves a list, presets and IR files from two different sets. It
+        // takes seconds, and the program waits for it with its window up.
+        finish
+    };
+
+    // The program has been asked to quit (true), or the request is over (false:
+    // the program's editor has gone).
+    static void setQuitRequested (bool requested);
+    static bool isQuitRequested();
+
+    // A job that finishes before the program quits is still writing its files,
+    // for a pedal that is there, and not stalled: it has reported progress
+    // within quitHoldStallMs (a drive that stopped answering must not keep the
+    // program from ending; the job then ends as any other does).
+    static bool anyJobHoldsQuit();
+    static constexpr int quitHoldStallMs = stopTimeoutMs;
+    // Tests shorten that time; a negative value restores quitHoldStallMs.
+    static void setQuitHoldStallForTesting (int ms);
+
+    // No other worker's thread runs beside this one.
+    bool runsAlone() const;
 
     // Said by a callback from inside it, on the worker's thread: what it could
     // not do (a "FileList" that did not reach the drive), for the worker's
@@ -95,7 +125,11 @@ public:
 
 protected:
     // `owner` is what the worker calls back into (null for none).
-    ProgressWorker (const juce::String& titleKey, void* owner);
+    ProgressWorker (const juce::String& titleKey, void* owner, OnQuit onQuit = OnQuit::endAfterItem);
+
+    // A job that finishes before the program quits has written its last file:
+    // the program need not wait for the rest (its closing box).
+    void filesWritten();
 
     // The moving bar, the first status text, the pause and the second status text.
     void beginWork (const juce::String& firstStatusKey, const juce::String& secondStatusKey);
@@ -162,7 +196,12 @@ private:
     // Calls back with this worker as the one callbacks report to.
     void callAsCallingWorker (ThreadDoneCallback callback, void* context, bool filesConfirmed);
 
+    bool holdsQuit() const;
+
     void* const owner;
+    const OnQuit onQuit;
+    std::atomic<bool> writingFiles { true };
+    std::atomic<juce::uint32> lastProgressMs { juce::Time::getMillisecondCounter() };
     bool abandoned = false;
     std::atomic<bool> cancelled { false };
     // Written by the worker's thread, read once it has ended.

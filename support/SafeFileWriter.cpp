@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,17 @@
 namespace
 {
     constexpr int maxNameAttempts = 16;
+
+    // The file a write goes to first: the prefix, the hex digits of a random
+    // 64-bit number (1 to 16, lower case, as juce::String writes them), the suffix.
+    constexpr const char* temporaryPrefix = ".kavo-";
+    constexpr const char* temporarySuffix = ".tmp";
+    constexpr int maxTemporaryDigits = 16;
+
+    juce::String temporaryName (juce::Random& random)
+    {
+        return temporaryPrefix + juce::String::toHexString (random.nextInt64()) + temporarySuffix;
+    }
 
     SafeFileWriter::Outcome failure (const juce::File& target, const char* what, int error)
     {
@@ -104,7 +116,7 @@ namespace SafeFileWriter
 
         for (int attempt = 0; attempt < maxNameAttempts && fd < 0; ++attempt)
         {
-            temporary = folder.getChildFile (".kavo-" + juce::String::toHexString (random.nextInt64()) + ".tmp");
+            temporary = folder.getChildFile (temporaryName (random));
             fd = ::open (temporary.getFullPathName().toRawUTF8(),
                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
 
@@ -153,6 +165,52 @@ namespace SafeFileWriter
     Outcome replaceWithData (const juce::File& target, const juce::MemoryBlock& data)
     {
         return replaceWithData (target, data.getData(), data.getSize());
+    }
+
+    bool isTemporaryName (const juce::String& name)
+    {
+        if (! name.startsWith (temporaryPrefix) || ! name.endsWith (temporarySuffix))
+            return false;
+
+        const auto digits = name.substring ((int) std::strlen (temporaryPrefix), name.length() - (int) std::strlen (temporarySuffix));
+        return digits.isNotEmpty() && digits.length() <= maxTemporaryDigits && digits.containsOnly ("0123456789abcdef");
+    }
+
+    int removeLeftovers (const juce::File& folder)
+    {
+        const auto fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+        if (fd < 0)
+            return 0;
+
+        auto* listing = ::fdopendir (fd);
+
+        if (listing == nullptr)
+        {
+            ::close (fd);
+            return 0;
+        }
+
+        int removed = 0;
+
+        while (const auto* entry = ::readdir (listing))
+        {
+            if (! isTemporaryName (juce::String::fromUTF8 (entry->d_name)))
+                continue;
+
+            // Looked at through the folder itself, without following a link: only
+            // a plain file goes (a link of that name is a link, and stays).
+            struct stat info {};
+
+            if (::fstatat (fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || ! S_ISREG (info.st_mode))
+                continue;
+
+            if (::unlinkat (fd, entry->d_name, 0) == 0)
+                ++removed;
+        }
+
+        ::closedir (listing); // closes fd too
+        return removed;
     }
 
     void failFolderSyncForTesting (int error, int times)

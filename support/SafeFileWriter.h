@@ -45,6 +45,17 @@ namespace SafeFileWriter
     Outcome replaceWithData (const juce::File& target, const void* data, size_t size);
     Outcome replaceWithData (const juce::File& target, const juce::MemoryBlock& data);
 
+    // The name of a file this writer makes beside a target and renames over it:
+    // ".kavo-", 1 to 16 lower-case hex digits, ".tmp". Such a file outlives its
+    // write only when the program is killed in the middle of it.
+    bool isTemporaryName (const juce::String& name);
+
+    // Removes those files from `folder` itself (its sub-folders are not looked
+    // into): only regular files of exactly that name; a link is not followed
+    // and stays, as does a folder. Call it only while nothing writes into the
+    // folder. The number of files removed.
+    int removeLeftovers (const juce::File& folder);
+
     // Tests make every sync of a folder fail with `error` from now on (0: the
     // real sync again), as a drive that stops answering does; with `times`
     // not negative, only the next `times` syncs fail.

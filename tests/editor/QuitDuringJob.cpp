@@ -1,17 +1,26 @@
 // A test program: the editor's application as the program runs it, with a
 // simulated IR pedal whose drive is a folder the test gives. Once the editor
-// shows, it starts one job on the IR library as a user does (the side panel's
-// menu action, its chooser or question answered), and while the job runs it
-// closes its own window as a window manager does when the user clicks the
-// title bar's close button. It prints how many IR files the drive held when the
-// quit was asked for, and when the program had shut down:
+// shows, it starts one job on the drive as a user does (the side panel's or the
+// settings menu's action, its chooser or question answered; the factory IRs'
+// restore is offered by the editor itself), and while the job runs it asks the
+// program to quit: it closes its own window as a window manager does when the
+// user clicks the title bar's close button, or sends itself a signal as a
+// desktop or a terminal does. It prints how many IR files the drive held, and
+// how many files the job had written, when the quit was taken, and when the
+// program had shut down:
 //
-//     QuitDuringJob --drive=FOLDER --job=import --files=FOLDER --close-at=list-changed|question
+//     QuitDuringJob --drive=FOLDER --job=import --files=FOLDER --close-at=list-changed|question|write-held
 //     QuitDuringJob --drive=FOLDER --job=empty --close-at=list-changed
+//     QuitDuringJob --drive=FOLDER --job=reset|factory-irs --close-at=write-held
+//     ... [--quit-by=close|SIGTERM|SIGHUP|SIGINT] [--times=N]
 //
-// "list-changed" closes the window once the job has changed "FileList" for the
-// first time, "question" while the import asks whether to overwrite an IR.
+// "list-changed" asks once the job has changed "FileList" for the first time,
+// "question" while the import asks whether to overwrite an IR, "write-held"
+// while the job is inside the writing of its third file (held there until the
+// quit has been taken). The quit is asked for `times` times: once at that
+// point, the others after it was taken, while the job goes on.
 #include "ChooserSteps.h"
+#include "HeldFileWrite.h"
 
 #include <ControlIds.h>
 #include <IrFilesControl.h>
@@ -23,7 +32,9 @@
 
 #include <X11/Xlib.h>
 
+#include <csignal>
 #include <iostream>
+#include <unistd.h>
 
 namespace
 {
@@ -31,6 +42,8 @@ namespace
     const WindowManagerAtoms atoms;
 
     constexpr int scriptLimitMs = 60000;
+    // The write the job is held in: its third file (an import's second IR file comes after its first "FileList").
+    constexpr int heldWrite = 3;
 
     juce::String option (const juce::StringArray& arguments, const juce::String& name)
     {
@@ -88,6 +101,20 @@ namespace
         XCloseDisplay (display);
     }
 
+    bool progressWindowUp()
+    {
+        auto* window = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
+        return window != nullptr && window->getNumButtons() == 0;
+    }
+
+    int signalNamed (const juce::String& name)
+    {
+        if (name == "SIGTERM") return SIGTERM;
+        if (name == "SIGHUP")  return SIGHUP;
+        if (name == "SIGINT")  return SIGINT;
+        return 0;
+    }
+
     bool overwriteQuestionInFront()
     {
         auto* box = MessageBoxes::front();
@@ -104,6 +131,11 @@ public:
         drive = juce::File (option (arguments, "drive"));
         job = option (arguments, "job");
         closeAt = option (arguments, "close-at");
+        quitBy = option (arguments, "quit-by");
+        times = juce::jmax (1, option (arguments, "times").getIntValue());
+
+        if (closeAt == "write-held")
+            held = std::make_unique<HeldFileWrite> (drive, heldWrite);
 
         for (const auto& file : juce::File (option (arguments, "files")).findChildFiles (juce::File::findFiles, false, "*.wav"))
             files.add (file);
@@ -121,15 +153,33 @@ public:
 
     void systemRequestedQuit() override
     {
-        JUCEApplication::systemRequestedQuit();
+        KavoApplication::systemRequestedQuit();
+
+        if (quitTaken)
+            return;
+
         // Counted once the quit has been asked for: the job may finish the file at hand, no more.
+        quitTaken = true;
         std::cout << "quit " << irFilesOn (drive) << std::endl;
+
+        if (held != nullptr)
+            std::cout << "written at quit " << held->filesWritten() << std::endl;
+
+        // Whether the quit waits for the job (a restore of the program's files), and its window is up.
+        std::cout << "quit waits " << (ProgressWorker::anyJobHoldsQuit() ? 1 : 0)
+                  << ", job window up " << (progressWindowUp() ? 1 : 0) << std::endl;
+
         quitAtMs = juce::Time::getMillisecondCounterHiRes();
     }
 
     void shutdown() override
     {
         script = nullptr;
+
+        // A quit the program did not take as asked: the job is not kept waiting.
+        if (held != nullptr)
+            held->letGo();
+
         KavoApplication::shutdown();
         std::cout << "shut down after " << juce::roundToInt (juce::Time::getMillisecondCounterHiRes() - quitAtMs) << " ms" << std::endl;
         sim::SimulatedBus::instance().reset();
@@ -148,39 +198,74 @@ private:
     {
         std::vector<ModalScript::Step> list;
 
-        list.push_back (ModalScript::once ("the editor shows", []
+        if (job == "factory-irs")
         {
-            auto* e = editor();
-            return e != nullptr && e->isVisible() && ! e->isTimerRunning() && ProgressWorker::liveCount() == 0;
-        }, [this]
-        {
-            listBefore = fileListOn (drive);
-            const auto* id = job == "empty" ? ControlIds::emptyIrFiles : ControlIds::importIrFiles;
-            juce::MessageManager::callAsync ([id] { MainComponent::actionCallback (id, editor()); });
-        }));
-
-        if (job == "empty")
-            list.push_back (ModalScript::answer ("the question", TRANS ("au_sure_empty_all_ir"), TRANS ("OK")));
+            // Offered once the editor shows, for the factory IRs found on the drive.
+            list.push_back (ModalScript::answer ("the offer", TRANS ("IR Update"), TRANS ("OK")));
+        }
         else
-            list.push_back (ChooserSteps::pickFiles ("the import chooser", files.getFirst().getParentDirectory(), files));
+        {
+            list.push_back (ModalScript::once ("the editor shows", []
+            {
+                auto* e = editor();
+                return e != nullptr && e->isVisible() && ! e->isTimerRunning() && ProgressWorker::liveCount() == 0;
+            }, [this]
+            {
+                listBefore = fileListOn (drive);
+                const auto* id = job == "empty" ? ControlIds::emptyIrFiles
+                               : job == "reset" ? ControlIds::factoryReset
+                                                : ControlIds::importIrFiles;
+                juce::MessageManager::callAsync ([id] { MainComponent::actionCallback (id, editor()); });
+            }));
+
+            if (job == "empty")
+                list.push_back (ModalScript::answer ("the question", TRANS ("au_sure_empty_all_ir"), TRANS ("OK")));
+            else if (job == "reset")
+                list.push_back (ModalScript::answer ("the question", TRANS ("Are you sure reset your device?"), TRANS ("OK")));
+            else
+                list.push_back (ChooserSteps::pickFiles ("the import chooser", files.getFirst().getParentDirectory(), files));
+        }
 
         list.push_back (ModalScript::once ("the job is under way", [this]
         {
+            if (closeAt == "write-held")
+                return held->isHolding();
+
             return closeAt == "question" ? overwriteQuestionInFront() : fileListOn (drive) != listBefore;
-        }, []
+        }, [this]
         {
-            closeAsWindowManagerDoes (*editorWindow());
+            askToQuit();
+        }));
+
+        list.push_back (ModalScript::once ("the quit has been taken", [this] { return quitTaken; }, [this]
+        {
+            if (held != nullptr)
+                held->letGo();
+
+            for (int i = 1; i < times; ++i)
+                askToQuit();
         }));
 
         return list;
     }
 
+    void askToQuit()
+    {
+        if (const auto signal = signalNamed (quitBy); signal != 0)
+            ::kill (::getpid(), signal);
+        else
+            closeAsWindowManagerDoes (*editorWindow());
+    }
+
     juce::File drive;
-    juce::String job, closeAt;
+    juce::String job, closeAt, quitBy;
+    int times = 1;
     juce::Array<juce::File> files;
     std::shared_ptr<sim::SimulatedPedal> pedal;
+    std::unique_ptr<HeldFileWrite> held;
     std::unique_ptr<ModalScript> script;
     juce::MemoryBlock listBefore;
+    bool quitTaken = false;
     double quitAtMs = 0;
 };
 

@@ -5,6 +5,7 @@
 // and the files it writes after that are counted.
 #include "HeldFileWrite.h"
 #include "InitialisedEditor.h"
+#include "ScriptSettles.h"
 
 #include <ControlIds.h>
 #include <FactoryIrCatalogue.h>
@@ -32,19 +33,6 @@ namespace
                           [] { MessageBoxes::press (*MessageBoxes::front(), TRANS ("OK")); }),
             Script::close<LauncherDlg> ("close the start screen", LauncherDlg::connectedNormal),
         };
-    }
-
-    ::testing::AssertionResult settles (const Script& script)
-    {
-        const auto settled = runMessageLoopUntil ([&script]
-        {
-            return script.finished() && ProgressWorker::liveCount() == 0 && juce::Component::getCurrentlyModalComponent() == nullptr;
-        }, 20000);
-
-        if (! settled || script.wasStuck())
-            return ::testing::AssertionFailure() << "stuck at " << script.pendingStep();
-
-        return ::testing::AssertionSuccess();
     }
 
     // The drive holds `count` of the restored files as restored, and everything else as before.

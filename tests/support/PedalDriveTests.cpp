@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -211,4 +212,49 @@ TEST (SafeFileWriter, FailuresAreReportedAndLeaveTheTargetAsItWas)
         EXPECT_TRUE (result.getErrorMessage().contains ("Para.inf"));
         EXPECT_EQ (target.loadFileAsString(), "keep me");
     }
+}
+
+//==============================================================================
+TEST (SafeFileWriter, ItsOwnTemporaryNamesAreKnownAndNoOthers)
+{
+    // As the writer makes them: the hex digits of a 64-bit number.
+    for (const auto n : { (juce::int64) 0, (juce::int64) 0x1234, (juce::int64) -1, (juce::int64) 0x0123456789abcdef })
+        EXPECT_TRUE (SafeFileWriter::isTemporaryName (".kavo-" + juce::String::toHexString (n) + ".tmp")) << n;
+
+    const char* others[] = { ".kavo-.tmp", ".kavo-0123456789abcdef0.tmp", ".kavo-ABCDEF.tmp", ".kavo-12g4.tmp",
+                             ".kavo-1234.tmp.wav", ".kavo-1234.TMP", ".kavo-1234.tmp~", "kavo-1234.tmp", ".KAVO-1234.tmp",
+                             ".kavo-12 34.tmp", ".kavo--1234.tmp", "x.kavo-1234.tmp", "FileList", "" };
+
+    for (const auto* name : others)
+        EXPECT_FALSE (SafeFileWriter::isTemporaryName (name)) << name;
+}
+
+TEST (SafeFileWriter, LeftoversAreRemovedFromTheFolderItselfAndOnlyAsPlainFiles)
+{
+    TempProgramFolder drive;
+    const juce::TemporaryFile elsewhere (".tmp");
+
+    const auto leftover = drive.write (".kavo-0123456789abcdef.tmp", "half a FileList");
+    const auto emptyLeftover = drive.file (".kavo-7.tmp");
+    ASSERT_TRUE (emptyLeftover.create());
+    const auto usersFile = drive.write (".kavo-1234.tmp.wav", "the user's");
+    const auto inSubFolder = drive.write ("Backup/.kavo-9abc.tmp", "below the root");
+    drive.file (".kavo-abcd.tmp").createDirectory();
+    const auto linkTarget = elsewhere.getFile();
+    ASSERT_TRUE (linkTarget.replaceWithText ("not the drive's"));
+    const auto link = drive.file (".kavo-5678.tmp");
+    ASSERT_EQ (::symlink (linkTarget.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+
+    EXPECT_EQ (SafeFileWriter::removeLeftovers (drive.folder()), 2);
+
+    EXPECT_FALSE (leftover.exists());
+    EXPECT_FALSE (emptyLeftover.exists());
+    EXPECT_TRUE (usersFile.existsAsFile());
+    EXPECT_TRUE (inSubFolder.existsAsFile());
+    EXPECT_TRUE (drive.file (".kavo-abcd.tmp").isDirectory());
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (linkTarget.loadFileAsString(), "not the drive's");
+
+    // A folder that is not there has nothing to remove.
+    EXPECT_EQ (SafeFileWriter::removeLeftovers (drive.file ("missing")), 0);
 }
