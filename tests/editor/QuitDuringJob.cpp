@@ -82,23 +82,44 @@ namespace
         return window != nullptr ? dynamic_cast<MainComponent*> (window->getContentComponent()) : nullptr;
     }
 
-    // What a window manager sends when the user clicks a window's close button.
-    void closeAsWindowManagerDoes (juce::Component& window)
+    // Sends `window` a client message of `type` (with `protocol` as its first value).
+    void sendClientMessage (juce::Component& window, const char* type, const char* protocol = nullptr)
     {
         auto* display = XOpenDisplay (nullptr);
 
-        if (display == nullptr || window.getPeer() == nullptr)
+        if (display == nullptr)
             return;
 
-        XEvent event {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = (::Window) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
-        event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent (display, event.xclient.window, False, NoEventMask, &event);
+        if (window.getPeer() != nullptr)
+        {
+            XEvent event {};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = (::Window) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
+            event.xclient.message_type = XInternAtom (display, type, False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = protocol != nullptr ? (long) XInternAtom (display, protocol, False) : 0;
+            event.xclient.data.l[1] = CurrentTime;
+            XSendEvent (display, event.xclient.window, False, NoEventMask, &event);
+        }
+
         XCloseDisplay (display);
+    }
+
+    // What a window manager sends when the user clicks a window's close button.
+    void closeAsWindowManagerDoes (juce::Component& window)
+    {
+        sendClientMessage (window, "WM_PROTOCOLS", "WM_DELETE_WINDOW");
+    }
+
+    // An event the program ignores. The framework reads its X events when its
+    // connection has data; events that Xlib read ahead while the program waited
+    // for a reply (a repaint does) sit unread until the next one arrives. A
+    // desktop sends events all the time (the pointer moves, windows repaint);
+    // this test's display is quiet, so the test sends them itself until the
+    // quit has been taken.
+    void wakeAsDesktopDoes (juce::Component& window)
+    {
+        sendClientMessage (window, "KAVO_TEST_WAKE");
     }
 
     bool progressWindowUp()
@@ -237,7 +258,18 @@ private:
             askToQuit();
         }));
 
-        list.push_back (ModalScript::once ("the quit has been taken", [this] { return quitTaken; }, [this]
+        list.push_back (ModalScript::once ("the quit has been taken", [this]
+        {
+            if (! quitTaken && juce::Time::getMillisecondCounter() - lastWakeMs >= wakeEveryMs)
+            {
+                lastWakeMs = juce::Time::getMillisecondCounter();
+
+                if (auto* window = editorWindow())
+                    wakeAsDesktopDoes (*window);
+            }
+
+            return quitTaken;
+        }, [this]
         {
             if (held != nullptr)
                 held->letGo();
@@ -267,6 +299,8 @@ private:
     juce::MemoryBlock listBefore;
     bool quitTaken = false;
     double quitAtMs = 0;
+    juce::uint32 lastWakeMs = 0;
+    static constexpr juce::uint32 wakeEveryMs = 200;
 };
 
 START_JUCE_APPLICATION (QuitDuringJob)
