@@ -51,6 +51,18 @@ namespace
                             reinterpret_cast<const unsigned char*> (&owner), 1);
     }
 
+    // Asks the window manager to put the window over all others. The
+    // framework's table has no raise of its own; mapping raised a window that
+    // is already mapped maps nothing and raises it.
+    void raise (::Display* display, ::Window window)
+    {
+        auto* x = juce::X11Symbols::getInstance();
+        XWindowAttributes attributes;
+
+        if (x->xGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state != IsUnmapped)
+            x->xMapRaised (display, window);
+    }
+
     // Adds the modal state to the states the framework gave a window that is not shown yet.
     void markModal (::Display* display, ::Window window)
     {
@@ -193,7 +205,7 @@ void DialogStacking::windowShown (void* display)
 {
     // A window shown under open dialogs (the main window again, after a pedal came back) becomes their owner.
     const auto windows = chain (0);
-    giveOwners (display, windows);
+    raiseFrom (display, windows, giveOwners (display, windows));
     forgetWindowsOutside (windows);
 }
 
@@ -201,13 +213,15 @@ void DialogStacking::windowGoing (void* display, NativeWindow window)
 {
     // The windows it owned pass to its own owner while it is still there.
     const auto windows = chain (window);
-    giveOwners (display, windows);
+    raiseFrom (display, windows, giveOwners (display, windows));
     forgetWindowsOutside (windows);
     ownerGiven.erase (window);
 }
 
-void DialogStacking::giveOwners (void* display, const std::vector<NativeWindow>& windows, NativeWindow only)
+size_t DialogStacking::giveOwners (void* display, const std::vector<NativeWindow>& windows, NativeWindow only)
 {
+    auto lowestMoved = windows.size();
+
     for (size_t i = 0; i < windows.size(); ++i)
     {
         const auto window = windows[i];
@@ -218,15 +232,28 @@ void DialogStacking::giveOwners (void* display, const std::vector<NativeWindow>&
         const auto owner = i == 0 ? NativeWindow {} : windows[i - 1];
         const auto given = ownerGiven.find (window);
 
-        if (given != ownerGiven.end() && given->second == owner)
+        // Above a window whose owner moved, each is given its owner again, the same one.
+        if (given != ownerGiven.end() && given->second == owner && lowestMoved > i)
             continue;
 
         // A window shown for the first time without an owner has none to take away.
         if (given != ownerGiven.end() || owner != 0)
             setTransientFor (static_cast<::Display*> (display), window, owner);
 
+        // One given an owner before is on show: the window manager stacks it anew.
+        if (given != ownerGiven.end())
+            lowestMoved = std::min (lowestMoved, i);
+
         ownerGiven[window] = owner;
     }
+
+    return lowestMoved;
+}
+
+void DialogStacking::raiseFrom (void* display, const std::vector<NativeWindow>& windows, size_t first)
+{
+    for (auto i = first; i < windows.size(); ++i)
+        raise (static_cast<::Display*> (display), windows[i]);
 }
 
 void DialogStacking::forgetWindowsOutside (const std::vector<NativeWindow>& windows)

@@ -24,6 +24,14 @@
 // that has gone (the main window hidden after a pedal's removal, a progress
 // window closed under a box it had opened).
 //
+// A window manager reads a window's owner when it is given and stacks that
+// window anew on its own: the windows above it can stay behind, and it loses
+// track of what they own (after a pedal swap the main window shown again came
+// in front of the question its progress window had asked, and a box was left
+// behind the start screen once the progress window under them had gone). So
+// once a window on show has had its owner moved, every window above it is
+// given its owner again, and they are raised in order, each over the one below.
+//
 // The framework shows, hides and destroys its windows through one table of the
 // window system's functions; the hook sits there, so that every kind of window
 // is covered without a word at the places that open them. One instance at a time
@@ -49,8 +57,13 @@ private:
     void windowGoing (void* display, NativeWindow window);
 
     // Gives each window of `chain` the window below it as its owner (the first
-    // none), where it differs from the owner given last; with `only` set, that window alone.
-    void giveOwners (void* display, const std::vector<NativeWindow>& windows, NativeWindow only = 0);
+    // none), where it differs from the owner given last and to every window
+    // above one whose owner moved; with `only` set, that window alone. Returns
+    // the place of the lowest window on show whose owner moved (the size of
+    // `windows` when none did).
+    size_t giveOwners (void* display, const std::vector<NativeWindow>& windows, NativeWindow only = 0);
+    // Raises the windows from `first` to the top of `windows`, each over the one below it.
+    static void raiseFrom (void* display, const std::vector<NativeWindow>& windows, size_t first);
     void forgetWindowsOutside (const std::vector<NativeWindow>& windows);
 
     juce::Component& mainWindow;

@@ -232,6 +232,18 @@ void WindowStacking::click (juce::Point<int> screenPosition) const
     XSync (d, False);
 }
 
+void WindowStacking::pressKey (unsigned long keySymbol) const
+{
+    syncWithWindowManager();
+    auto* d = connection (display);
+    const auto key = XKeysymToKeycode (d, (KeySym) keySymbol);
+    XTestFakeKeyEvent (d, key, True, CurrentTime);
+    XSync (d, False);
+    juce::Thread::sleep (handPaceMs);
+    XTestFakeKeyEvent (d, key, False, CurrentTime);
+    XSync (d, False);
+}
+
 void WindowStacking::raiseAsADesktopDoes (unsigned long window) const
 {
     syncWithWindowManager();

@@ -35,6 +35,10 @@ public:
     // A press and release of the left button at a point of the screen.
     void click (juce::Point<int> screenPosition) const;
 
+    // A press and release of the key with the window system's key symbol
+    // (XK_Escape, say), which goes to the window with the keyboard focus.
+    void pressKey (unsigned long keySymbol) const;
+
     // A desktop's pager or task bar raises the window over the others, as the
     // window manager's protocol lets it do (the window manager alone acts on it).
     void raiseAsADesktopDoes (unsigned long window) const;
