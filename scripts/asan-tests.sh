@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 # Configured every time: a build-asan/ made with fewer sanitizers takes the current set.
-quiet cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVO_SANITIZE=address,undefined
+quiet cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "${sanitizer_build_flags[@]}" -DKAVO_SANITIZE=address,undefined
 echo "Building everything with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
 quiet cmake --build build-asan --parallel "$(nproc)"
 

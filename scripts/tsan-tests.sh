@@ -10,7 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-quiet cmake -S . -B build-tsan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVO_SANITIZE=thread
+quiet cmake -S . -B build-tsan "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "${sanitizer_build_flags[@]}" -DKAVO_SANITIZE=thread
 echo "Building the update tests with ThreadSanitizer (build-tsan/)"
 quiet cmake --build build-tsan --parallel "${KAVO_TSAN_JOBS:-$(nproc)}" --target update_tests update_dialog_tests
 
