@@ -9,12 +9,36 @@
 namespace
 {
     using WindowFunction = decltype (juce::X11Symbols::xMapWindow);
+    using RestackFunction = decltype (juce::X11Symbols::xRestackWindows);
 
     DialogStacking* installed = nullptr;
 
     ::Window windowOf (const juce::ComponentPeer& peer)
     {
         return (::Window) (juce::pointer_sized_uint) peer.getNativeHandle();
+    }
+
+    // The window that the window manager framed the window in; the window itself before it is framed.
+    ::Window topLevelOf (::Display* display, ::Window window)
+    {
+        auto* x = juce::X11Symbols::getInstance();
+
+        for (;;)
+        {
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+
+            if (x->xQueryTree (display, window, &root, &parent, &children, &count) == 0)
+                return window;
+
+            if (children != nullptr)
+                x->xFree (children);
+
+            if (parent == root || parent == 0)
+                return window;
+
+            window = parent;
+        }
     }
 
     juce::ComponentPeer* peerOf (::Window window)
@@ -100,6 +124,7 @@ struct DialogStacking::Hooks
     static inline WindowFunction frameworkMap = nullptr;
     static inline WindowFunction frameworkUnmap = nullptr;
     static inline WindowFunction frameworkDestroy = nullptr;
+    static inline RestackFunction frameworkRestack = nullptr;
 
     static void map (::Display* display, ::Window window)
     {
@@ -127,6 +152,14 @@ struct DialogStacking::Hooks
 
         frameworkDestroy (display, window);
     }
+
+    static void restack (::Display* display, ::Window* windows, int count)
+    {
+        if (installed != nullptr && count == 2)
+            installed->restacking (display, windows);
+
+        frameworkRestack (display, windows, count);
+    }
 };
 
 DialogStacking::DialogStacking (juce::Component& window)
@@ -142,6 +175,7 @@ DialogStacking::DialogStacking (juce::Component& window)
     Hooks::frameworkMap = std::exchange (x->xMapWindow, &Hooks::map);
     Hooks::frameworkUnmap = std::exchange (x->xUnmapWindow, &Hooks::unmap);
     Hooks::frameworkDestroy = std::exchange (x->xDestroyWindow, &Hooks::destroy);
+    Hooks::frameworkRestack = std::exchange (x->xRestackWindows, &Hooks::restack);
     installed = this;
 }
 
@@ -154,6 +188,7 @@ DialogStacking::~DialogStacking()
     x->xMapWindow = Hooks::frameworkMap;
     x->xUnmapWindow = Hooks::frameworkUnmap;
     x->xDestroyWindow = Hooks::frameworkDestroy;
+    x->xRestackWindows = Hooks::frameworkRestack;
     installed = nullptr;
 }
 
@@ -216,6 +251,22 @@ void DialogStacking::windowGoing (void* display, NativeWindow window)
     raiseFrom (display, windows, giveOwners (display, windows));
     forgetWindowsOutside (windows);
     ownerGiven.erase (window);
+}
+
+void DialogStacking::restacking (void* display, NativeWindow* pair) const
+{
+    // The framework asks by the windows' frames (the windows themselves before the window manager framed them).
+    std::vector<NativeWindow> frames;
+
+    for (auto window : chain (0))
+        frames.push_back (topLevelOf (static_cast<::Display*> (display), window));
+
+    const auto first = std::find (frames.begin(), frames.end(), pair[0]);
+    const auto second = std::find (frames.begin(), frames.end(), pair[1]);
+
+    // The second of the pair goes right under the first: the upper one of the chain comes first.
+    if (first != frames.end() && second != frames.end() && first < second)
+        std::swap (pair[0], pair[1]);
 }
 
 size_t DialogStacking::giveOwners (void* display, const std::vector<NativeWindow>& windows, NativeWindow only)

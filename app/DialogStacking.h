@@ -32,10 +32,21 @@
 // once a window on show has had its owner moved, every window above it is
 // given its owner again, and they are raised in order, each over the one below.
 //
-// The framework shows, hides and destroys its windows through one table of the
-// window system's functions; the hook sits there, so that every kind of window
-// is covered without a word at the places that open them. One instance at a time
-// (the main window's); it puts the table back as it was when it goes.
+// The framework brings its modal windows to the front whenever one of them
+// comes there (a window under it went, the user clicked the window it blocks):
+// the one in front is raised, and each modal window under it is put right
+// behind the one above. That last request has its two windows the wrong way
+// round (it asks for the window above to go under the one it blocks), and the
+// window manager may do as it is asked: the box of a job cut short by a
+// pedal's removal, brought to the front as the progress window under the start
+// screen went, was put behind the start screen. Between two windows of the chain the
+// request is turned round, so that it asks for what the chain says.
+//
+// The framework shows, hides, destroys and restacks its windows through one
+// table of the window system's functions; the hook sits there, so that every
+// kind of window is covered without a word at the places that open them. One
+// instance at a time (the main window's); it puts the table back as it was
+// when it goes.
 class DialogStacking
 {
 public:
@@ -55,6 +66,9 @@ private:
     void windowShowing (void* display, NativeWindow window);
     void windowShown (void* display);
     void windowGoing (void* display, NativeWindow window);
+    // The framework restacks `pair` (the second right under the first, each a
+    // top-level window): two windows of the chain are put in its order.
+    void restacking (void* display, NativeWindow* pair) const;
 
     // Gives each window of `chain` the window below it as its owner (the first
     // none), where it differs from the owner given last and to every window

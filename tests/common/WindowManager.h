@@ -34,18 +34,38 @@ public:
         }
 
         running = process > 0 && waitForAnnouncement();
+
+        if (running)
+            current() = this;
     }
 
     ~WindowManager()
     {
+        if (current() == this)
+            current() = nullptr;
+
         if (process <= 0)
             return;
 
+        ::kill (process, SIGCONT);
         ::kill (process, SIGTERM);
         ::waitpid (process, nullptr, 0);
     }
 
     bool isRunning() const { return running; }
+
+    // The window manager of the test process's display, once it has come up.
+    static WindowManager*& current()
+    {
+        static WindowManager* manager = nullptr;
+        return manager;
+    }
+
+    // Holds the window manager, as a busy one is held: the requests and events
+    // of the program's windows wait for it until it goes on, and it then
+    // handles them in the order they came.
+    void hold() const { ::kill (process, SIGSTOP); }
+    void goOn() const { ::kill (process, SIGCONT); }
 
 private:
     bool waitForAnnouncement() const

@@ -10,6 +10,7 @@
 #include <ControlIds.h>
 #include <IrFilesControl.h>
 #include <JobSummary.h>
+#include <WindowManager.h>
 
 #include <X11/keysym.h>
 
@@ -27,6 +28,8 @@ namespace
 
     // Long enough for the pedal to go while the job waits at its opening.
     constexpr int openingPauseMs = 1500;
+    // Long enough, under load too, for the start screen to be taken up by the window manager meanwhile.
+    constexpr int startScreenPauseMs = 4000;
 }
 
 class DialogsInFrontAcrossASwap : public DialogsInFront
@@ -186,6 +189,83 @@ namespace
         { "OfAJobDone", "the box of the job done", 1, 0, completeBox,
           &DialogsInFrontAcrossASwap::pullUnderTheBox },
     };
+}
+
+namespace
+{
+    // A progress window of a worker is on the screen (its modal state may have ended).
+    bool aProgressWindowShows()
+    {
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            if (auto* box = dynamic_cast<juce::AlertWindow*> (&juce::ComponentPeer::getPeer (i)->getComponent());
+                box != nullptr && box->getNumButtons() == 0 && box->isVisible())
+                return true;
+
+        return false;
+    }
+
+    // The start screen's window, in front or not.
+    juce::Component* startScreen()
+    {
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            if (auto* dialog = dynamic_cast<juce::DialogWindow*> (&juce::ComponentPeer::getPeer (i)->getComponent());
+                dialog != nullptr && dynamic_cast<LauncherDlg*> (dialog->getContentComponent()) != nullptr)
+                return dialog;
+
+        return nullptr;
+    }
+
+    // The window manager held while it lives (see WindowManager::hold), and going on when it goes.
+    class BusyWindowManager
+    {
+    public:
+        void hold()  { if (auto* manager = WindowManager::current()) { manager->hold(); held = true; } }
+        void goOn()  { if (auto* manager = WindowManager::current(); manager != nullptr && held) manager->goOn(); held = false; }
+        ~BusyWindowManager() { goOn(); }
+
+    private:
+        bool held = false;
+    };
+}
+
+// The window manager is busy while the box of the job cut short opens over
+// the start screen and the progress window under the start screen goes: it
+// takes the box up, and then reads what the editor asked meanwhile as the
+// progress window went (the start screen's owner moved, the windows raised
+// in order, the modal windows brought to the front). The box is in front of
+// the start screen all the same.
+TEST_F (DialogsInFrontAcrossASwap, ABoxTheWindowManagerTakesUpLateIsInFrontOfTheStartScreen)
+{
+    const std::string box = "the box of the job cut short";
+    BusyWindowManager windowManager;
+    ASSERT_NE (WindowManager::current(), nullptr);
+
+    EXPECT_TRUE (perform (std::vector<Step> {
+                              pickForTheImport (userIrs (6, false)),
+                              Script::once ("the import's opening", [] { return progressWindow() != nullptr; }, [this] { f.unplug (pedal); }),
+                              Script::once ("the start screen taken up, the job still at its opening",
+                                            [this] { auto* w = startScreen(); return w != nullptr && x.isManaged (WindowStacking::windowOf (*w)); },
+                                            [&windowManager]
+                                            {
+                                                ASSERT_EQ (anyBox(), nullptr) << "the job ended before the window manager was held";
+                                                windowManager.hold();
+                                            }),
+                              Script::once ("the box open and the progress window gone",
+                                            [] { return stoppedBox() != nullptr && ! aProgressWindowShows(); },
+                                            [&windowManager] { windowManager.goOn(); }),
+                              shows (box + " over the start screen", stoppedBox, [this, box] (juce::Component&)
+                              {
+                                  noteTheFront (box + " over the start screen");
+                                  ProgressWorker::setPauseForTesting (0); // for the AC pedal's initialisation
+                                  acPedal = f.plugWith (acModel.productId, *acDrive);
+                              }),
+                              editorBackUnder (box, stoppedBox),
+                          }
+                          + clickButton ("answer " + box, stoppedBox, "OK"),
+                          [this] { startTheImport (startScreenPauseMs); }));
+
+    expectAllStoodInFront();
+    expectTheAcPedalHeld();
 }
 
 class ABoxOfThePedalThatWent : public DialogsInFrontAcrossASwap,
