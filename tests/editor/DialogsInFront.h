@@ -8,6 +8,7 @@
 // a user's do.
 #include "ChooserSteps.h"
 #include "InitialisedEditor.h"
+#include "ScriptSettles.h"
 
 #include <KavoApplication.h>
 #include <WindowStacking.h>
@@ -383,15 +384,7 @@ namespace WindowsInFront
             script = std::make_unique<Script> (std::move (steps), 20000);
             act();
 
-            const auto settled = runMessageLoopUntil ([this]
-            {
-                return script->finished() && ProgressWorker::liveCount() == 0 && juce::Component::getCurrentlyModalComponent() == nullptr;
-            }, 25000);
-
-            if (! settled || script->wasStuck())
-                return ::testing::AssertionFailure() << "stuck at " << script->pendingStep();
-
-            return ::testing::AssertionSuccess();
+            return settles (*script, 25000);
         }
 
         void expectAllStoodInFront()

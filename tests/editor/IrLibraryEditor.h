@@ -2,6 +2,7 @@
 
 #include "ChooserSteps.h"
 #include "InitialisedEditor.h"
+#include "ScriptSettles.h"
 
 #include <FileList.h>
 #include <IrNameList.h>
@@ -74,13 +75,8 @@ namespace IrLibraryEditor
             script = std::make_unique<Script> (std::move (steps));
             act();
 
-            const auto settled = runMessageLoopUntil ([this]
-            {
-                return script->finished() && ProgressWorker::liveCount() == 0 && juce::Component::getCurrentlyModalComponent() == nullptr;
-            }, 15000);
-
-            if (! settled || script->wasStuck())
-                return ::testing::AssertionFailure() << "stuck at " << script->pendingStep();
+            if (auto settled = settles (*script, 15000); ! settled)
+                return settled;
 
             // A box opened after the last step would be seen here.
             runMessageLoopFor (100);
