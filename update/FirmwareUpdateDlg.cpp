@@ -114,10 +114,15 @@ void FirmwareUpdateDlg::setWorking (bool working)
     downloadButton.setEnabled (! working);
 }
 
-void FirmwareUpdateDlg::showDownloadBarAtStart()
+void FirmwareUpdateDlg::resetDownloadBar()
 {
     downloadProgress = 0.0;
     downloadBarValue = 0.0;
+}
+
+void FirmwareUpdateDlg::showDownloadBarAtStart()
+{
+    resetDownloadBar();
     downloadBar.setVisible (true);
 }
 
@@ -322,11 +327,15 @@ void FirmwareUpdateDlg::downloadHasEnded()
         startTransfer();
 }
 
+juce::File FirmwareUpdateDlg::unpackFolderOf (const juce::String& packagePath)
+{
+    // Beside the package, named as it is without ".zip".
+    return juce::File (packagePath.dropLastCharacters (4));
+}
+
 FirmwarePackage::Unpacked FirmwareUpdateDlg::unzipFirmwarePackage (const juce::String& path)
 {
-    const juce::File package (path);
-    const auto folder = juce::File (path.dropLastCharacters (4));
-    return FirmwarePackage::unpack (package, folder);
+    return FirmwarePackage::unpack (juce::File (path), unpackFolderOf (path));
 }
 
 void FirmwareUpdateDlg::refusePackage (const juce::String& path, const FirmwarePackage::Unpacked& unpacked)
@@ -334,13 +343,12 @@ void FirmwareUpdateDlg::refusePackage (const juce::String& path, const FirmwareP
     using Refusal = FirmwarePackage::Refusal;
 
     // Nothing of a package that was refused is kept: a later download starts afresh.
-    const auto folder = juce::File (path.dropLastCharacters (4));
+    const auto folder = unpackFolderOf (path);
     juce::File (path).deleteFile();
     folder.deleteRecursively();
 
     // The download came to nothing: its bar does not show it done.
-    downloadProgress = 0.0;
-    downloadBarValue = 0.0;
+    resetDownloadBar();
     setWorking (false);
 
     if (unpacked.refusal == Refusal::notWritten)

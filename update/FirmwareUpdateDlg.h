@@ -69,6 +69,8 @@ public:
 
     // Unpacks the package into its own folder: the image's path, or why it was refused.
     FirmwarePackage::Unpacked unzipFirmwarePackage (const juce::String& packagePath);
+    // The folder a package unpacks into.
+    static juce::File unpackFolderOf (const juce::String& packagePath);
     // Opens and checks the image; on success keeps its payload for the transfer.
     bool checkFirmwareFile (const juce::String& path);
     // The transfer, on the transfer thread.
@@ -107,6 +109,7 @@ private:
     // The downloaded package could not be unpacked: it goes, and the user is told why.
     void refusePackage (const juce::String& packagePath, const FirmwarePackage::Unpacked& unpacked);
     // Each download and each flash starts its bar at 0, whatever the last one reached.
+    void resetDownloadBar();
     void showDownloadBarAtStart();
     void showUpdateBarAtStart();
     // The image's model is not the pedal's that is there now (another was plugged in meanwhile).
