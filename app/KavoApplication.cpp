@@ -96,6 +96,23 @@ KavoApplication::MainWindow::~MainWindow()
     juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
 }
 
+void KavoApplication::MainWindow::setVisible (bool shouldBeVisible)
+{
+    // A window manager takes its frame away from a window that is hidden and
+    // leaves the window where the frame stood, which the framework then takes
+    // for the window's own place. Its first paint after a few seconds without
+    // one puts the window there, and the frame above that: shown again after
+    // a pedal swap, the window came back one title bar higher each time. So it
+    // is given back the place it had before it is shown.
+    if (! shouldBeVisible && isVisible())
+        placeWhileHidden = getBounds();
+
+    if (shouldBeVisible && ! isVisible() && placeWhileHidden.has_value())
+        setBounds (*placeWhileHidden);
+
+    DocumentWindow::setVisible (shouldBeVisible);
+}
+
 void KavoApplication::MainWindow::closeButtonPressed()
 {
     juce::JUCEApplication::getInstance()->systemRequestedQuit();

@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 // The application object: the program's one window with the editor in it.
 //
@@ -53,8 +54,14 @@ public:
 
         void closeButtonPressed() override;
 
+        // Shown again after being hidden (a pedal's removal hides it until the
+        // next pedal is initialised), the window comes back where it stood.
+        void setVisible (bool shouldBeVisible) override;
+
     private:
         std::unique_ptr<DefaultLookAndFeel> lookAndFeel;
+        // Where the window stood when it was last hidden, on the screen.
+        std::optional<juce::Rectangle<int>> placeWhileHidden;
         // From before the first dialog (the start screen runs while the editor is built).
         DialogStacking dialogStacking { *this };
 

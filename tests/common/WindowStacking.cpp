@@ -397,3 +397,46 @@ juce::Image WindowStacking::capture() const
     XDestroyImage (pixels);
     return image;
 }
+
+juce::Rectangle<int> WindowStacking::frameBoundsOf (unsigned long window) const
+{
+    if (! isManaged (window))
+        return {};
+
+    auto* d = connection (display);
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+
+    // A frame is a child of the root: its place is the place on the screen.
+    if (XGetGeometry (d, (::Window) frameOf (window), &root, &x, &y, &width, &height, &border, &depth) == 0)
+        return {};
+
+    return { x, y, (int) width, (int) height };
+}
+
+void WindowStacking::dragByTheTitleBar (unsigned long window, juce::Point<int> by) const
+{
+    syncWithWindowManager();
+    auto* d = connection (display);
+    const auto start = titleBarOf (window);
+    constexpr int moves = 8;
+
+    XTestFakeMotionEvent (d, -1, start.x, start.y, CurrentTime);
+    XSync (d, False);
+    juce::Thread::sleep (handPaceMs);
+    XTestFakeButtonEvent (d, 1, True, CurrentTime);
+    XSync (d, False);
+
+    for (int i = 1; i <= moves; ++i)
+    {
+        juce::Thread::sleep (handPaceMs);
+        XTestFakeMotionEvent (d, -1, start.x + by.x * i / moves, start.y + by.y * i / moves, CurrentTime);
+        XSync (d, False);
+    }
+
+    juce::Thread::sleep (handPaceMs);
+    XTestFakeButtonEvent (d, 1, False, CurrentTime);
+    XSync (d, False);
+    syncWithWindowManager();
+}

@@ -61,6 +61,15 @@ public:
     // The whole screen as it shows now, with all that the framework had still to paint.
     juce::Image capture() const;
 
+    // Where the window manager's frame of the window stands on the screen, as
+    // the X server has it; empty when the window is not on the screen.
+    juce::Rectangle<int> frameBoundsOf (unsigned long window) const;
+
+    // The user drags the window by its title bar, `by` pixels across the screen:
+    // a press on the title bar, moves of the pointer, a release, paced as a
+    // hand is. The window manager moves the frame.
+    void dragByTheTitleBar (unsigned long window, juce::Point<int> by) const;
+
 private:
     unsigned long frameOf (unsigned long window) const;
     bool sendSettleMark();

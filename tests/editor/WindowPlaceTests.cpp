@@ -1,0 +1,193 @@
+// Where the editor's window and the start screen stand on the screen while
+// pedals come and go, on a desktop whose window manager frames them: the main
+// window is hidden on a removal and shown again for the next pedal, and it
+// comes back exactly where it stood (where the user last put it), at its
+// size, however often that happens; the start screen likewise. Read from the
+// X server: the place of each window's frame once all has settled.
+#include "DialogsInFront.h"
+
+#include <ControlIds.h>
+#include <FirmwareTransfer.h>
+#include <SimulatedBootLoader.h>
+
+using namespace WindowsInFront;
+
+namespace
+{
+    constexpr int swaps = 5;
+    // A user takes a while to plug the next pedal in; the framework lets go of
+    // a window's picture once it has not painted it for three seconds.
+    constexpr int replugAfterMs = 3500;
+    constexpr int scriptLimitMs = 120000;
+
+    std::string placeOf (juce::Rectangle<int> r) { return r.toString().toStdString(); }
+
+    struct NoTransferWaits
+    {
+        NoTransferWaits()  { FirmwareTransfer::timing().sleep = [] (int) {}; }
+        ~NoTransferWaits() { FirmwareTransfer::timing() = {}; }
+    };
+}
+
+class WindowPlace : public DialogsInFront
+{
+public:
+    juce::Rectangle<int> editorFrame() { return x.frameBoundsOf (WindowStacking::windowOf (*window)); }
+
+    // One pull and plug of the IR pedal: once the start screen shows and all has
+    // settled, its frame is noted in `startScreens`, and a while later the
+    // pedal is plugged in again; once the editor is back and all has settled,
+    // its frame is noted in `editors` and `then` runs.
+    std::vector<Step> swap (std::function<void()> then = [] {})
+    {
+        auto shownAt = std::make_shared<juce::uint32> (0);
+
+        return {
+            shows ("the start screen", dialogOf<LauncherDlg>, [this, shownAt] (juce::Component& w)
+            {
+                startScreens.push_back (x.frameBoundsOf (WindowStacking::windowOf (w)));
+                *shownAt = juce::Time::getMillisecondCounter();
+            }),
+            Script::once ("the pedal plugged in again", [shownAt] { return juce::Time::getMillisecondCounter() - *shownAt >= (juce::uint32) replugAfterMs; },
+                          [this] { pedal = f.plugWith (irModel.productId, *irDrive); }),
+            Script::once ("the editor back", [this] { return editorIsBack() && ! startScreenOnScreen() && x.hasSettled(); }, [this, then]
+            {
+                editors.push_back (editorFrame());
+                then();
+            }),
+        };
+    }
+
+    void pull() { f.unplug (pedal); }
+
+    // The start screen's window is still there (it closes itself a moment after
+    // the editor has shown, and it stands over the editor's title bar).
+    static bool startScreenOnScreen()
+    {
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            if (auto* dialog = dynamic_cast<juce::DialogWindow*> (&juce::ComponentPeer::getPeer (i)->getComponent());
+                dialog != nullptr && dynamic_cast<LauncherDlg*> (dialog->getContentComponent()) != nullptr)
+                return true;
+
+        return false;
+    }
+
+    // Runs `steps` from `act` with a time limit that fits several swaps.
+    ::testing::AssertionResult performSwaps (std::vector<Step> steps, const std::function<void()>& act)
+    {
+        script = std::make_unique<Script> (std::move (steps), scriptLimitMs);
+        act();
+        return settles (*script, scriptLimitMs + 5000);
+    }
+
+    static void expectAllAt (const std::vector<juce::Rectangle<int>>& frames, juce::Rectangle<int> expected, const char* what)
+    {
+        for (size_t i = 0; i < frames.size(); ++i)
+            EXPECT_EQ (placeOf (frames[i]), placeOf (expected)) << what << " after swap " << i + 1;
+    }
+
+    void openIrEditor()
+    {
+        ASSERT_NO_FATAL_FAILURE (openEditor());
+        irDrive = f.drives.back().get();
+    }
+
+protected:
+    sim::SimulatedDrive* irDrive = nullptr;
+    std::vector<juce::Rectangle<int>> startScreens, editors;
+};
+
+// The IR pedal pulled and plugged in again, time after time: the editor's
+// window and the start screen come back each time where they first stood.
+TEST_F (WindowPlace, TheEditorAndTheStartScreenComeBackWhereTheyStoodAfterEverySwap)
+{
+    ASSERT_NO_FATAL_FAILURE (openIrEditor());
+    const auto before = editorFrame();
+    ASSERT_FALSE (before.isEmpty());
+
+    std::vector<Step> steps;
+
+    for (int i = 0; i < swaps; ++i)
+        steps = steps + swap ([this, i] { if (i + 1 < swaps) pull(); });
+
+    EXPECT_TRUE (performSwaps (steps, [this] { pull(); }));
+
+    ASSERT_EQ (editors.size(), (size_t) swaps);
+    expectAllAt (editors, before, "the editor's window");
+    ASSERT_FALSE (startScreens.empty());
+    expectAllAt (startScreens, startScreens.front(), "the start screen");
+}
+
+// The user drags the editor's window to another place between two swaps: it
+// comes back there, and stays there through the swaps that follow.
+TEST_F (WindowPlace, AWindowTheUserMovedComesBackWhereTheUserPutIt)
+{
+    ASSERT_NO_FATAL_FAILURE (openIrEditor());
+    const juce::Point<int> by { -90, 70 };
+    juce::Rectangle<int> moved;
+
+    const auto drag = [this, by] { x.dragByTheTitleBar (WindowStacking::windowOf (*window), by); };
+    const auto takenUp = Script::once ("the move taken up", [this] { return x.hasSettled(); }, [this, &moved]
+    {
+        moved = editorFrame();
+        pull();
+    });
+
+    EXPECT_TRUE (performSwaps (swap (drag) + std::vector<Step> { takenUp } + swap ([this] { pull(); }) + swap(),
+                               [this] { pull(); }));
+
+    ASSERT_EQ (editors.size(), 3u);
+    ASSERT_FALSE (moved.isEmpty());
+    EXPECT_NE (placeOf (moved), placeOf (editors[0])) << "the drag did not move the window";
+    EXPECT_EQ (placeOf (editors[1]), placeOf (moved)) << "after the first swap since the move";
+    EXPECT_EQ (placeOf (editors[2]), placeOf (moved)) << "after the second swap since the move";
+}
+
+// A flash from the editor's menu takes the pedal away and brings it back a
+// while later without the start screen; the editor's window stays where it
+// stood.
+TEST_F (WindowPlace, AFlashLeavesTheEditorWhereItStood)
+{
+    NoTransferWaits noWaits;
+    auto& drive = f.addDrive();
+    fill (drive, irModel, presetsOf (irModel));
+    auto flashable = sim::FlashablePedal::create (false);
+    flashable->normalMode()->drive = drive.folder();
+    flashable->plugInNormal (drive.folder());
+    makeWindow();
+    ASSERT_NO_FATAL_FAILURE (waitForTheEditor());
+    flashable->returnHeldBack = true;
+    const auto before = editorFrame();
+    ASSERT_FALSE (before.isEmpty());
+
+    const auto image = userFile ("IR_1.3.bin");
+    const auto bytes = sim::makeFirmwareImage (false, 1, 3, 800);
+    image.replaceWithData (bytes.data(), bytes.size());
+    const auto finished = boxOf ("Firmware update finish");
+    juce::Rectangle<int> after;
+    auto resultAt = std::make_shared<juce::uint32> (0);
+
+    EXPECT_TRUE (performSwaps (std::vector<Step> {
+                                   shows ("the firmware dialog", dialogOf<FirmwareUpdateDlg>, [image] (juce::Component&)
+                                   {
+                                       auto* dialog = Script::front<FirmwareUpdateDlg>();
+                                       dialog->getPathEditor().setText (image.getFullPathName());
+                                       dialog->getUpdateButton().triggerClick();
+                                   }),
+                                   shows ("the update's result", finished, [resultAt] (juce::Component&) { *resultAt = juce::Time::getMillisecondCounter(); }),
+                                   Script::once ("the pedal back after a while",
+                                                 [resultAt] { return juce::Time::getMillisecondCounter() - *resultAt >= (juce::uint32) replugAfterMs; },
+                                                 [flashable] { flashable->comeBack(); }),
+                                   Script::once ("the editor back with the update's result",
+                                                 [this, finished] { return finished() != nullptr && editorIsBack() && x.hasSettled(); },
+                                                 [this, &after] { after = editorFrame(); }),
+                               }
+                               + clickButton ("answer the box", finished, TRANS ("OK"))
+                               + clickCloseButton ("close the firmware dialog", dialogOf<FirmwareUpdateDlg>),
+                               [this] { MainComponent::actionCallback (ControlIds::firmwareUpdate, &editor()); }));
+
+    EXPECT_EQ (editor().getFirmwareVersion(), "1.3");
+    EXPECT_EQ (placeOf (after), placeOf (before));
+    EXPECT_EQ (placeOf (editorFrame()), placeOf (before)) << "once the firmware dialog closed";
+}
+
