@@ -161,6 +161,15 @@ void FirmwareUpdateDlg::buttonClicked (juce::Button* button)
             return;
         }
 
+        // A file that is gone (moved or deleted since it was chosen) is said to
+        // be so, not to be an image for another pedal. (A path that is not a
+        // full path names no file the check reads: it refuses it as before.)
+        if (juce::File::isAbsolutePath (path) && ! juce::File (path).exists())
+        {
+            showFailure ("Err", "Firmware_file_missing");
+            return;
+        }
+
         showUpdateBarAtStart();
         setWorking (true);
 
@@ -306,7 +315,7 @@ void FirmwareUpdateDlg::downloadHasEnded()
     // the same name is never taken for it.
     if (! downloadSucceeded || ! download.moveFileTo (juce::File (path)))
     {
-        download.deleteFile();
+        removePackageFiles (download);
         setWorking (false);
         showFailure ("Failed", downloadTask != nullptr && downloadTask->wasTooLarge() ? "Firmware_package_too_large" : "Json_err");
         return;
@@ -344,8 +353,8 @@ void FirmwareUpdateDlg::refusePackage (const juce::String& path, const FirmwareP
 
     // Nothing of a package that was refused is kept: a later download starts afresh.
     const auto folder = unpackFolderOf (path);
-    juce::File (path).deleteFile();
-    folder.deleteRecursively();
+    removePackageFiles (juce::File (path));
+    removePackageFiles (folder);
 
     // The download came to nothing: its bar does not show it done.
     resetDownloadBar();
@@ -361,6 +370,21 @@ void FirmwareUpdateDlg::refusePackage (const juce::String& path, const FirmwareP
     }
 
     showFailure ("Failed", unpacked.refusal == Refusal::damaged ? "Firmware_package_damaged" : "Firmware_package_unusable");
+}
+
+void FirmwareUpdateDlg::removePackageFiles (const juce::File& fileOrFolder)
+{
+    fileOrFolder.deleteRecursively();
+
+    // The unpacking removes the folder before it writes anything, so the folder
+    // may be gone already: the path is weighed as written, not by what is there.
+    const auto chosen = pathEditor.getText();
+
+    if (! juce::File::isAbsolutePath (chosen))
+        return;
+
+    if (const juce::File file (chosen); file == fileOrFolder || file.isAChildOf (fileOrFolder))
+        pathEditor.setText ({}, true);
 }
 
 //==============================================================================

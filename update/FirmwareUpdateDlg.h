@@ -108,6 +108,9 @@ private:
     void refuseImage();
     // The downloaded package could not be unpacked: it goes, and the user is told why.
     void refusePackage (const juce::String& packagePath, const FirmwarePackage::Unpacked& unpacked);
+    // Removes a package, its download or its folder, and forgets a path in the
+    // field that leads into it: the dialog is then as when nothing was chosen.
+    void removePackageFiles (const juce::File& fileOrFolder);
     // Each download and each flash starts its bar at 0, whatever the last one reached.
     void resetDownloadBar();
     void showDownloadBarAtStart();

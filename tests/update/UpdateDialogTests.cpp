@@ -127,9 +127,10 @@ TEST_F (UpdateDialog, OkInTheRefusalOpensTheWebsite)
     auto& d = makeDialog (DeviceTypes::IrPedal);
     BoxAnswerer boxes ("OK");
 
-    d.getPathEditor().setText (program().file ("missing.bin").getFullPathName());
+    d.getPathEditor().setText (writeImage ("AC_1.3.bin", sim::makeFirmwareImage (true, 1, 3, 100)).getFullPathName());
     click (d.getUpdateButton());
     ASSERT_TRUE (boxes.waitFor (1));
+    EXPECT_EQ (boxes.shown[0].message, TRANS ("Load_file_not_match_to_download"));
     EXPECT_EQ (opener.link(), "https://www.example.com/");
 }
 
@@ -164,34 +165,100 @@ TEST_F (UpdateDialog, ALocalImageFlashesAPedalInNormalMode)
     EXPECT_FALSE (PedalSession::getInstance()->isOpen());
 }
 
-// A second flash in the same dialog: its bar starts at 0, not where the first one ended.
+// A second flash in the same dialog, by "Update" or by a second download: its
+// bar starts at 0, not where the first one ended.
 TEST_F (UpdateDialog, EachFlashStartsItsBarAtZero)
 {
+    const auto image = sim::makeFirmwareImage (false, 1, 3, 1000);
+    server.serveText (appInfoPathIr, replyWith ("1.0.4", "1.3", server.base() + "/packages/IR_1.3.zip"));
+    server.serveBytes ("/packages/IR_1.3.zip", zipOf ({ { "fw/IR_1.3.bin", bytesOf (image) } }));
+
+    struct Case { const char* what; bool byDownload; };
+    const Case cases[] = {
+        { "by Update", false },
+        { "by a download", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        sim::SimulatedBus::instance().reset();
+        transferStates.clear();
+        plug (false, false);
+        auto& d = makeDialog (DeviceTypes::IrPedal);
+        BoxAnswerer boxes;
+        auto& start = c.byDownload ? d.getDownloadButton() : d.getUpdateButton();
+
+        if (! c.byDownload)
+            d.getPathEditor().setText (writeImage ("IR_1.3.bin", image).getFullPathName());
+
+        click (start);
+        ASSERT_TRUE (transferEnded()) << c.what;
+        ASSERT_TRUE (boxes.waitFor (1)) << c.what;
+        ASSERT_EQ (d.getUpdateProgress(), 1.0) << c.what;
+
+        // The second transfer is held before it writes anything.
+        juce::WaitableEvent release;
+        std::atomic<bool> held { false };
+        pedal->bootLoader()->beforeRead = [&] { if (! held.exchange (true)) release.wait (10000); };
+
+        click (start);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return held.load(); })) << c.what;
+        runMessageLoopFor (100);
+        EXPECT_TRUE (d.getUpdateBar().isVisible()) << c.what;
+        EXPECT_LT (shownFraction (d.getUpdateBar()), 0.02) << c.what << ": the second flash starts at 0";
+
+        release.signal();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return transferStates.size() >= 4 && ! d.isTransferRunning(); })) << c.what;
+        ASSERT_TRUE (boxes.waitFor (2)) << c.what;
+        EXPECT_EQ (boxes.messages(), std::vector<juce::String> (2, TRANS ("Firmware update finish"))) << c.what;
+        EXPECT_EQ (pedal->updatesFinished(), 2) << c.what;
+    }
+}
+
+// The image chosen is gone when "Update" is pressed: the box says so (it is not
+// "not compatible"), and nothing else changes.
+TEST_F (UpdateDialog, AChosenImageThatIsGoneIsSaidToBeMissing)
+{
     plug (false, false);
+
+    struct Case { const char* what; std::function<juce::String (const juce::File& image)> remove; };
+    const Case cases[] = {
+        { "the image deleted", [] (const juce::File& image) { image.deleteFile(); return image.getFullPathName(); } },
+        { "its folder removed", [] (const juce::File& image) { image.getParentDirectory().deleteRecursively(); return image.getFullPathName(); } },
+        { "a link to the deleted image", [this] (const juce::File& image)
+          {
+              const auto link = program().file ("link.bin");
+              link.deleteFile();
+              image.createSymbolicLink (link, true);
+              image.deleteFile();
+              return link.getFullPathName();
+          } },
+    };
+
     auto& d = makeDialog (DeviceTypes::IrPedal);
-    BoxAnswerer boxes;
-    d.getPathEditor().setText (writeImage ("IR_1.3.bin", sim::makeFirmwareImage (false, 1, 3, 1000)).getFullPathName());
 
-    click (d.getUpdateButton());
-    ASSERT_TRUE (transferEnded());
-    ASSERT_TRUE (boxes.waitFor (1));
-    ASSERT_EQ (d.getUpdateProgress(), 1.0);
+    for (const auto& c : cases)
+    {
+        const auto image = program().file ("chosen/IR_1.3.bin");
+        ASSERT_TRUE (image.getParentDirectory().createDirectory()) << c.what;
+        ASSERT_TRUE (image.replaceWithData (sim::makeFirmwareImage (false, 1, 3, 400).data(), 448)) << c.what;
+        const auto path = c.remove (image);
+        d.getPathEditor().setText (path);
 
-    // The second transfer is held before it writes anything.
-    juce::WaitableEvent release;
-    std::atomic<bool> held { false };
-    pedal->bootLoader()->beforeRead = [&] { if (! held.exchange (true)) release.wait (10000); };
+        BoxAnswerer boxes;
+        click (d.getUpdateButton());
+        ASSERT_TRUE (boxes.waitFor (1)) << c.what;
+        runMessageLoopFor (20);
 
-    click (d.getUpdateButton());
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return held.load(); }));
-    runMessageLoopFor (100);
-    EXPECT_TRUE (d.getUpdateBar().isVisible());
-    EXPECT_LT (shownFraction (d.getUpdateBar()), 0.02) << "the second flash starts at 0";
+        EXPECT_EQ (boxes.shown[0].title, TRANS ("Err")) << c.what;
+        EXPECT_EQ (boxes.messages(), std::vector<juce::String> { TRANS ("Firmware_file_missing") }) << c.what;
+        EXPECT_EQ (d.getPathEditor().getText(), path) << c.what;
+        EXPECT_TRUE (idle()) << c.what;
+    }
 
-    release.signal();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return transferStates.size() >= 4 && ! d.isTransferRunning(); }));
-    ASSERT_TRUE (boxes.waitFor (2));
-    EXPECT_EQ (boxes.messages(), std::vector<juce::String> (2, TRANS ("Firmware update finish")));
+    EXPECT_TRUE (pedalUntouched());
+    EXPECT_TRUE (transferStates.empty());
+    EXPECT_NE (TRANS ("Firmware_file_missing"), juce::String ("Firmware_file_missing")) << "the English file has the text";
 }
 
 // The dialog stays open through a pedal swap: an image checked for the model it
@@ -461,6 +528,83 @@ TEST_F (PackageDownload, ADamagedPackageIsNeitherFlashedNorKept)
     EXPECT_EQ (pedal->normalMode()->firmwareVersionData, (std::vector<std::uint8_t> { 3, 1 }));
     runMessageLoopFor (100);
     EXPECT_GT (shownFraction (d.getDownloadBar()), 0.98) << "a whole download is shown done";
+}
+
+// A good download, then a damaged one, in one dialog. The damaged package is
+// removed with the folder it unpacks into: when that is the folder of the image
+// in the path, the path goes with it and the dialog is as when nothing has
+// been chosen; a path elsewhere (another version's folder) stays.
+TEST_F (PackageDownload, ARemovedPackageTakesThePathToItsImageAlong)
+{
+    const auto image = bytesOf (sim::makeFirmwareImage (false, 1, 3, 600));
+    const auto whole = zipOf ({ { "readme.txt", textBytes ("notes") }, { "fw/IR_1.3.bin", image } });
+    auto damaged = RawZip ({ { "readme.txt", textBytes ("notes") }, { "fw/IR_1.3.bin", image } });
+    damaged.flipDataByte (1, 300);
+
+    struct Case { const char* what; const char* damagedVersion; bool pathForgotten; };
+    const Case cases[] = {
+        { "the damaged package unpacks where the image is", "1.3", true },
+        { "the damaged package is another version", "1.4", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        sim::SimulatedBus::instance().reset();
+        transferStates.clear();
+        plug (false, false);
+        package().deleteFile();
+        unpacked().deleteRecursively();
+        const auto imagePath = unpacked().getFullPathName() + "/fw/IR_1.3.bin";
+
+        serveNewestFirmware ("1.3", packageUrl());
+        server.serveBytes ("/packages/IR_1.3.zip", whole);
+        BoxAnswerer boxes;
+        ASSERT_TRUE (downloadInNewDialog (boxes, true)) << c.what;
+        auto& d = *dialog;
+        ASSERT_EQ (boxes.messages(), std::vector<juce::String> { TRANS ("Firmware update finish") }) << c.what;
+        ASSERT_EQ (d.getPathEditor().getText(), imagePath) << c.what;
+
+        const juce::String version (c.damagedVersion);
+        serveNewestFirmware (version, packageUrl ("IR_" + version + ".zip"));
+        server.serveBytes ("/packages/IR_" + version + ".zip", damaged.bytes());
+        click (d.getDownloadButton());
+        ASSERT_TRUE (boxes.waitFor (2)) << c.what;
+        runMessageLoopFor (50);
+
+        EXPECT_EQ (boxes.shown[1].message, TRANS ("Firmware_package_damaged")) << c.what;
+        EXPECT_FALSE (package (version).exists()) << c.what;
+        EXPECT_FALSE (unpacked (version).exists()) << c.what;
+        EXPECT_TRUE (idle()) << c.what;
+        EXPECT_EQ (pedal->updatesFinished(), 1) << c.what;
+
+        if (c.pathForgotten)
+        {
+            EXPECT_TRUE (d.getPathEditor().getText().isEmpty()) << c.what << ": the path led into the removed folder";
+
+            // "Update" now answers as with nothing chosen.
+            click (d.getUpdateButton());
+            ASSERT_TRUE (boxes.waitFor (3)) << c.what;
+            EXPECT_EQ (boxes.shown[2].title, TRANS ("Err")) << c.what;
+            EXPECT_EQ (boxes.shown[2].message, TRANS ("Select_file_first")) << c.what;
+            EXPECT_TRUE (idle()) << c.what;
+            EXPECT_FALSE (d.getUpdateBar().isVisible()) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ (d.getPathEditor().getText(), imagePath) << c.what << ": the image is still there";
+
+            // And it is flashed again.
+            click (d.getUpdateButton());
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return transferStates.size() >= 4 && ! d.isTransferRunning(); })) << c.what;
+            ASSERT_TRUE (boxes.waitFor (3)) << c.what;
+            EXPECT_EQ (boxes.shown[2].message, TRANS ("Firmware update finish")) << c.what;
+            EXPECT_EQ (pedal->updatesFinished(), 2) << c.what;
+        }
+
+        runMessageLoopFor (20);
+        EXPECT_EQ (boxes.shown.size(), 3u) << c.what << ": no other box";
+        dialog = nullptr;
+    }
 }
 
 // A package that cannot be unpacked for want of room (a file-size limit, which
