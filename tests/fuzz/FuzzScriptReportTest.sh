@@ -75,7 +75,8 @@ run_fuzz both_targets sound
 grep -qF "sound: no finding, 100 inputs run" <<<"${output}" || fail "the chosen target's result was not reported"
 
 # Choices that fuzz nothing, or less than they name: each fails, says why, and
-# runs no target. A part of a target's name is no target's name.
+# runs no target. A part of a target's name is no target's name, nor is the
+# name with other capital letters, nor a pattern that a name fits.
 no_targets() { :; }
 cases=(
   "both_targets|wave|\"wave\", which is no fuzz target; the targets are: crashing sound"
@@ -83,6 +84,9 @@ cases=(
   "both_targets|sou|\"sou\", which is no fuzz target"
   "both_targets|rash|\"rash\", which is no fuzz target"
   "both_targets|sound crash|\"crash\", which is no fuzz target"
+  "both_targets|Sound|\"Sound\", which is no fuzz target"
+  "both_targets|s*|\"s*\", which is no fuzz target"
+  "both_targets|?ound|\"?ound\", which is no fuzz target"
   "both_targets||names no target; the targets are: crashing sound"
   "both_targets|  |names no target"
 )

@@ -472,15 +472,17 @@ TEST_F (HostileService, RedirectsAreFollowedOnlyToTheServiceHost)
     }
 }
 
-// A redirect is read whole, whatever the order of its headers, and its
-// "Location" is resolved against the address that sent it as a reference is
-// (RFC 3986): a query alone keeps the file, an address inside the query is not
-// the target, a fragment is not sent. The target still has to pass the rule.
+// A redirect is read whole, whatever the order of its headers and the case of
+// their names, and its "Location" is resolved against the address that sent it
+// as a reference is (RFC 3986): a query alone keeps the file, an address
+// inside the query is not the target, a fragment is not sent, and a second
+// redirect starts from where the first one led. The target still has to pass
+// the rule.
 TEST_F (HostileService, ARedirectIsReadWholeAndItsLocationResolvedAsAReference)
 {
     for (const auto& c : redirectCases (server, "/app-info/public/", "index.php"))
     {
-        server.serve (appInfoPathIr, redirectTo (c));
+        serveRedirect (server, appInfoPathIr, c);
 
         if (c.target.isNotEmpty())
             server.serveText (c.target, exampleReply());

@@ -3,6 +3,8 @@
 // (`OpenConnections::endAllBeforeExit`, here with exit status 7):
 //
 //     ConnectionExitProbe endless          a reply that never ends, being read
+//     ConnectionExitProbe silent MS        a server that takes the request and never answers,
+//                                          the cancel MS milliseconds after it took it
 //     ConnectionExitProbe stalled-lookup   a host name whose lookup takes 20 s
 //
 // It prints "ending at MS" (the steady clock, in milliseconds) before that
@@ -55,8 +57,9 @@ namespace
         return true;
     }
 
-    // Starts the request, waits until it has reached the point named, cancels it.
-    bool requestAndCancel (const juce::String& url, const std::function<bool()>& running)
+    // Starts the request, waits until it has reached the point named and then
+    // `thenMs` more, and cancels it.
+    bool requestAndCancel (const juce::String& url, const std::function<bool()>& running, int thenMs = 0)
     {
         BoundedRequest::Limits limits;
         limits.maxBytes = (juce::int64) 1 << 40;
@@ -65,6 +68,7 @@ namespace
         std::thread fetching ([&] { request.fetch (url, body); });
 
         const auto reached = waitUntil (running);
+        std::this_thread::sleep_for (std::chrono::milliseconds (thenMs));
         request.cancel();
         fetching.join();
         return reached;
@@ -75,15 +79,24 @@ int main (int argc, char** argv)
 {
     const juce::String reply (argc > 1 ? argv[1] : "");
     bool reached = false;
+    // Up to the end: a server that hung up would itself wake a connection that waits for it.
+    LocalWebServer server;
 
     if (reply == "endless")
     {
-        LocalWebServer server;
         LocalWebServer::Response endless;
         endless.contentType = "application/octet-stream";
         endless.streamBytes = (juce::int64) 1 << 40;
         server.serve ("/endless", endless);
         reached = requestAndCancel (server.base() + "/endless", [&] { return server.bytesSent ("/endless") > 0; });
+    }
+    else if (reply == "silent")
+    {
+        LocalWebServer::Response silent;
+        silent.heldUntil = std::make_shared<juce::WaitableEvent>();
+        server.serve ("/silent", silent);
+        reached = requestAndCancel (server.base() + "/silent", [&] { return ! server.requests().empty(); },
+                                    argc > 2 ? juce::String (argv[2]).getIntValue() : 0);
     }
     else if (reply == "stalled-lookup")
     {

@@ -189,21 +189,25 @@ void LocalWebServer::answer (juce::StreamingSocket& client)
 
     const auto streamed = response.streamBytes > 0 && response.claimedLength < 0;
     const auto length = response.claimedLength >= 0 ? response.claimedLength : (juce::int64) response.body.getSize();
-    const auto location = response.location.isNotEmpty() ? "Location: " + response.location + "\r\n" : juce::String();
+    const auto header = [&response] (const juce::String& name, const juce::String& value)
+    {
+        return (response.lowerCaseNames ? name.toLowerCase() : name) + ": " + value + "\r\n";
+    };
+    const auto location = response.location.isNotEmpty() ? header ("Location", response.location) : juce::String();
     auto head = "HTTP/1.1 " + juce::String (response.status) + " " + reasonFor (response.status) + "\r\n";
 
     if (response.locationFirst)
         head << location;
 
-    head << "Content-Type: " << response.contentType << "\r\n";
+    head << header ("Content-Type", response.contentType);
 
     if (! streamed)
-        head << "Content-Length: " << juce::String (length) << "\r\n";
+        head << header ("Content-Length", juce::String (length));
 
     if (! response.locationFirst)
         head << location;
 
-    head << "Connection: close\r\n\r\n";
+    head << header ("Connection", "close") << "\r\n";
 
     if (client.write (head.toRawUTF8(), (int) head.getNumBytesAsUTF8()) >= 0)
         sendBody (client, index, response);

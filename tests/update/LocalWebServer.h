@@ -24,6 +24,7 @@ public:
         juce::int64 claimedLength = -1; // a Content-Length other than the body's (a cut-off download)
         juce::String location;         // a "Location" header (with a redirect status)
         bool locationFirst = false;    // sent as the first header, before the others
+        bool lowerCaseNames = false;   // every header name in lower case, as a server speaking HTTP/2 sends them
         // When given, nothing goes out before the event is signalled (after `delayMs`).
         std::shared_ptr<juce::WaitableEvent> heldUntil;
 

@@ -30,18 +30,28 @@ namespace
 // A program that made a request ends with no thread of it inside the network
 // library once its exit handlers run (the library's TLS layer frees every
 // thread's state there, and a thread that ends later frees it again). A
-// request ended while it reads is awaited; one held by a name lookup that does
-// not give up is not waited for: the program then ends without its exit
-// handlers, at once and with its own exit status.
+// request ended while it reads, or while it waits for a server that never
+// answers, is awaited (its thread is woken, not left to its next look at the
+// sockets); one held by a name lookup that does not give up is not waited
+// for: the program then ends without its exit handlers, at once and with its
+// own exit status.
 TEST (ProgramExit, NoConnectionIsLeftInTheNetworkLibraryWhenTheExitHandlersRun)
 {
     struct Case
     {
-        const char* reply;
+        const char* reply; // the probe's arguments
         bool exitHandlersRun;
     };
     const Case cases[] = {
         { "endless", true },
+        // Quits spread over a second: a connection's thread also looks at its
+        // sockets now and then on its own (at least once a second), and one of
+        // these quits comes long before its next look.
+        { "silent 0", true },
+        { "silent 200", true },
+        { "silent 400", true },
+        { "silent 600", true },
+        { "silent 800", true },
         { "stalled-lookup", false },
     };
 
@@ -49,9 +59,10 @@ TEST (ProgramExit, NoConnectionIsLeftInTheNetworkLibraryWhenTheExitHandlersRun)
 
     for (const auto& c : cases)
     {
+        auto command = juce::StringArray::fromTokens (c.reply, false);
+        command.insert (0, probe.getFullPathName());
         juce::ChildProcess child;
-        ASSERT_TRUE (child.start (juce::StringArray { probe.getFullPathName(), c.reply },
-                                  juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr)) << c.reply;
+        ASSERT_TRUE (child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr)) << c.reply;
         const auto output = child.readAllProcessOutput();
         const auto endedAt = steadyNowMs();
         ASSERT_TRUE (child.waitForProcessToFinish (10000)) << c.reply << ": " << output;

@@ -768,9 +768,10 @@ TEST_F (PackageDownload, RedirectsAreFollowedOnlyWhereThePackageItselfMayComeFro
     }
 }
 
-// A package's redirect is read whole, "Location" first too, and its target
-// resolved against the package's address as a reference is (RFC 3986); the
-// target still has to be a place the package may come from.
+// A package's redirect is read whole, "Location" first too and in lower case
+// too, and its target resolved against the address that sent it as a
+// reference is (RFC 3986), a second redirect's against the first one's
+// target; the target still has to be a place the package may come from.
 TEST_F (PackageDownload, ARedirectIsReadWholeAndItsLocationResolvedAsAReference)
 {
     plug (false, false);
@@ -779,7 +780,7 @@ TEST_F (PackageDownload, ARedirectIsReadWholeAndItsLocationResolvedAsAReference)
     for (const auto& c : redirectCases (server, "/packages/", "IR_1.3.zip"))
     {
         serveNewestFirmware ("1.3", packageUrl());
-        server.serve ("/packages/IR_1.3.zip", redirectTo (c));
+        serveRedirect (server, "/packages/IR_1.3.zip", c);
 
         if (c.target.isNotEmpty())
             server.serveBytes (c.target, zip);

@@ -81,6 +81,10 @@ namespace UpdateTestSupport
         juce::String location;
         bool locationFirst; // the first header, before the others
         juce::String target;
+        bool lowerCaseNames = false; // every header name in lower case, as over HTTP/2
+        // A second redirect on the way: `location` leads to `via`, whose own
+        // "Location" is `viaLocation`, resolved against `via` to `target`.
+        juce::String via = {}, viaLocation = {};
     };
 
     // References of every kind, most with "Location" as the first header.
@@ -100,16 +104,30 @@ namespace UpdateTestSupport
             { "an absolute address", server.base() + "/moved/absolute", true, "/moved/absolute" },
             { "a fragment", "next/fragment#part", true, folder + "next/fragment" },
             { "another host without a scheme", "//localhost:" + port + "/moved/refused", true, {} },
+            { "header names in lower case", "next/lower-case", true, folder + "next/lower-case", true },
+            { "header names in lower case, after the other headers", "next/lower-case-last", false, folder + "next/lower-case-last", true },
+            // The second is resolved against the first one's target, not against where the request began.
+            { "two relative redirects in a row", "/moved/twice/hop", true, "/moved/twice/next", false, "/moved/twice/hop", "next" },
         };
     }
 
-    inline LocalWebServer::Response redirectTo (const RedirectCase& c)
+    inline LocalWebServer::Response redirectTo (const juce::String& location, const RedirectCase& c)
     {
         LocalWebServer::Response moved;
         moved.status = 302;
-        moved.location = c.location;
+        moved.location = location;
         moved.locationFirst = c.locationFirst;
+        moved.lowerCaseNames = c.lowerCaseNames;
         moved.contentType = "text/html";
         return moved;
+    }
+
+    // The redirect of `c` as the reply at `from`, and its second one on the way when it has one.
+    inline void serveRedirect (LocalWebServer& server, const juce::String& from, const RedirectCase& c)
+    {
+        server.serve (from, redirectTo (c.location, c));
+
+        if (c.via.isNotEmpty())
+            server.serve (c.via, redirectTo (c.viaLocation, c));
     }
 }
