@@ -102,6 +102,9 @@ namespace
         { "FactoryResetEndedBySigterm", "reset", "write-held", "SIGTERM", 1, factoryNames (10), {}, 0 },
         { "FactoryResetEndedBySighup", "reset", "write-held", "SIGHUP", 1, factoryNames (10), {}, 0 },
         { "FactoryResetEndedBySigint", "reset", "write-held", "SIGINT", 1, factoryNames (10), {}, 0 },
+        // Ctrl+C pressed again, or the desktop insisting, while the reset finishes.
+        { "FactoryResetEndedBySigintTwice", "reset", "write-held", "SIGINT", 2, factoryNames (10), {}, 0 },
+        { "FactoryResetEndedBySigtermThreeTimes", "reset", "write-held", "SIGTERM", 3, factoryNames (10), {}, 0 },
         // Factory IRs the drive holds changed: the editor offers the program's own copies.
         { "FactoryIrRestoreClosed", "factory-irs", "write-held", "close", 1, factoryNames (5), {}, 0 },
     };
