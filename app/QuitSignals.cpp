@@ -11,6 +11,24 @@ namespace
 
     std::array<struct sigaction, quitSignals.size()> previousActions {};
 
+    // Read as the program loads, before main: the framework puts a handler of
+    // its own on SIGINT as it makes the message loop, before the application
+    // exists, whether or not the signal was ignored.
+    std::array<bool, quitSignals.size()> ignoredWhenStarted()
+    {
+        std::array<bool, quitSignals.size()> ignored {};
+
+        for (size_t i = 0; i < quitSignals.size(); ++i)
+        {
+            struct sigaction current {};
+            ignored[i] = ::sigaction (quitSignals[i], nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+        }
+
+        return ignored;
+    }
+
+    const auto ignoredAtStart = ignoredWhenStarted();
+
     extern "C" void noteQuitSignal (int)
     {
         quitSignalled = 1;
@@ -28,14 +46,24 @@ QuitSignals::QuitSignals (std::function<void()> callback)
     // The program's own calls go on as if nothing happened: the flag is looked at between messages.
     action.sa_flags = SA_RESTART;
 
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset (&ignore.sa_mask);
+
     for (size_t i = 0; i < quitSignals.size(); ++i)
     {
-        ::sigaction (quitSignals[i], nullptr, &previousActions[i]);
+        // Ignored when the program was started (nohup, a script's background
+        // job): the one who started it wants it so, and the framework's handler
+        // set since is undone, for good.
+        if (ignoredAtStart[i])
+        {
+            previousActions[i] = ignore;
+            ::sigaction (quitSignals[i], &ignore, nullptr);
+            continue;
+        }
 
-        // Ignored when the program was started (nohup, a shell's background
-        // job): the one who started it wants it so.
-        if (previousActions[i].sa_handler != SIG_IGN)
-            ::sigaction (quitSignals[i], &action, nullptr);
+        ::sigaction (quitSignals[i], nullptr, &previousActions[i]);
+        ::sigaction (quitSignals[i], &action, nullptr);
     }
 
     startTimer (pollMs);

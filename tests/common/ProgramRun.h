@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <optional>
+#include <vector>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,8 +17,10 @@ class ProgramRun
 {
 public:
     // Runs the program (the first argument is its path) with the test's
-    // environment; a program still running after `limitMs` is killed.
-    ProgramRun (const juce::StringArray& arguments, int limitMs)
+    // environment; a program still running after `limitMs` is killed. It
+    // starts with the `ignored` signals ignored, as nohup (SIGHUP) or a
+    // script's background job (SIGINT) starts a program.
+    ProgramRun (const juce::StringArray& arguments, int limitMs, const std::vector<int>& ignored = {})
     {
         int fds[2];
 
@@ -43,6 +46,15 @@ public:
             ::dup2 (fds[1], STDERR_FILENO);
             ::close (fds[0]);
             ::close (fds[1]);
+
+            // (sigaction, not signal: only calls safe in a signal handler are
+            // made between fork and exec of a program with threads.)
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+
+            for (const auto signal : ignored)
+                ::sigaction (signal, &ignore, nullptr);
+
             ::execv (argv[0], argv.data());
             ::_exit (127);
         }

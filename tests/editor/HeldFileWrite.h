@@ -10,11 +10,12 @@
 // folder are counted as their data is synced, and the one numbered `heldWrite`
 // (1 for the first) waits there, before its sync, until the test lets it go.
 // So a test can pull the pedal while a worker is in the middle of a file, and
-// count the files written after that.
+// count the files written after that. With `writeMs`, the folder is on a slow
+// drive: every file's write takes that long more.
 class HeldFileWrite
 {
 public:
-    HeldFileWrite (const juce::File& folder, int heldWrite);
+    HeldFileWrite (const juce::File& folder, int heldWrite, int writeMs = 0);
     ~HeldFileWrite();
 
     // The held write has come and waits.
@@ -28,13 +29,14 @@ private:
     {
         juce::File folder;
         int heldWrite = 0;
+        int writeMs = 0;
         mutable std::mutex lock;
         std::condition_variable changed;
         int written = 0;
         bool holding = false, released = false;
     };
 
-    static std::shared_ptr<State> makeState (const juce::File& folder, int heldWrite);
+    static std::shared_ptr<State> makeState (const juce::File& folder, int heldWrite, int writeMs);
 
     std::shared_ptr<State> state;
     DriveSyncs syncs;

@@ -12,13 +12,15 @@
 //     QuitDuringJob --drive=FOLDER --job=import --files=FOLDER --close-at=list-changed|question|write-held
 //     QuitDuringJob --drive=FOLDER --job=empty --close-at=list-changed
 //     QuitDuringJob --drive=FOLDER --job=reset|factory-irs --close-at=write-held
-//     ... [--quit-by=close|SIGTERM|SIGHUP|SIGINT] [--times=N]
+//     ... [--quit-by=close|SIGTERM|SIGHUP|SIGINT] [--times=N] [--close-unheeded-after=MS]
 //
 // "list-changed" asks once the job has changed "FileList" for the first time,
 // "question" while the import asks whether to overwrite an IR, "write-held"
 // while the job is inside the writing of its third file (held there until the
 // quit has been taken). The quit is asked for `times` times: once at that
-// point, the others after it was taken, while the job goes on.
+// point, the others after it was taken, while the job goes on. A quit not
+// taken within `close-unheeded-after` (a signal the program ignores) is asked
+// for once more, by the window's close button, and the program says so.
 #include "ChooserSteps.h"
 #include "HeldFileWrite.h"
 
@@ -154,6 +156,7 @@ public:
         closeAt = option (arguments, "close-at");
         quitBy = option (arguments, "quit-by");
         times = juce::jmax (1, option (arguments, "times").getIntValue());
+        closeUnheededAfterMs = option (arguments, "close-unheeded-after").getIntValue();
 
         if (closeAt == "write-held")
             held = std::make_unique<HeldFileWrite> (drive, heldWrite);
@@ -268,6 +271,16 @@ private:
                     wakeAsDesktopDoes (*window);
             }
 
+            if (! quitTaken && closeUnheededAfterMs > 0 && ! closedUnheeded
+                && juce::Time::getMillisecondCounter() - askedAtMs >= (juce::uint32) closeUnheededAfterMs)
+            {
+                closedUnheeded = true;
+                std::cout << "unheeded for " << (juce::Time::getMillisecondCounter() - askedAtMs) << " ms, window closed" << std::endl;
+
+                if (auto* window = editorWindow())
+                    closeAsWindowManagerDoes (*window);
+            }
+
             return quitTaken;
         }, [this]
         {
@@ -283,6 +296,8 @@ private:
 
     void askToQuit()
     {
+        askedAtMs = juce::Time::getMillisecondCounter();
+
         if (const auto signal = signalNamed (quitBy); signal != 0)
             ::kill (::getpid(), signal);
         else
@@ -292,6 +307,9 @@ private:
     juce::File drive;
     juce::String job, closeAt, quitBy;
     int times = 1;
+    int closeUnheededAfterMs = 0;
+    juce::uint32 askedAtMs = 0;
+    bool closedUnheeded = false;
     juce::Array<juce::File> files;
     std::shared_ptr<sim::SimulatedPedal> pedal;
     std::unique_ptr<HeldFileWrite> held;

@@ -4,7 +4,9 @@
 // hand; a factory reset, and the restore of the factory IRs, are finished
 // first. Either way "FileList" names exactly the IR files the drive holds, no
 // file is left half written beside its target, and the program exits on its
-// own. The program is the editor's application itself (see QuitDuringJob.cpp),
+// own. A signal that was ignored when the program started (nohup, a script's
+// background job) stays ignored: the job goes on until the window is closed.
+// The program is the editor's application itself (see QuitDuringJob.cpp),
 // run as its own process, as quitting ends the message loop of the process for
 // good.
 #include "InitialisedEditor.h"
@@ -14,6 +16,7 @@
 #include <ProgramRun.h>
 #include <SafeFileWriter.h>
 
+#include <csignal>
 #include <set>
 
 using namespace PedalOnDrive;
@@ -23,6 +26,8 @@ namespace
     const IrWavKinds::Kind usual { "44.1 kHz stereo 16-bit, 0.5 s", 44100, 16, 2, 0.5 };
 
     constexpr int programTimeLimitMs = 60000;
+    // How long a quit asked for by an ignored signal is given before the window is closed instead.
+    constexpr int unheededMs = 2000;
 
     using Files = std::map<juce::String, std::vector<std::uint8_t>>;
 
@@ -43,6 +48,8 @@ namespace
         juce::StringArray userFiles;
         // IR files an import or an empty-all may still add or delete once the quit has been asked for.
         int filesAfterQuit;
+        // A signal the program starts with ignored; the window is closed once the quit went unheeded.
+        int ignoredAtStart = 0;
 
         bool restores() const { return juce::String (job) == "reset" || juce::String (job) == "factory-irs"; }
     };
@@ -96,12 +103,20 @@ namespace
         { "ImportEndedBySigterm", "import", "write-held", "SIGTERM", 1, irModel.slotNames, numbered ("New ", 10), 1 },
         { "ImportEndedBySighup", "import", "write-held", "SIGHUP", 1, irModel.slotNames, numbered ("New ", 10), 1 },
         { "ImportEndedBySigint", "import", "write-held", "SIGINT", 1, irModel.slotNames, numbered ("New ", 10), 1 },
+        // Started with nohup, its terminal closed; started as a script's background job, Ctrl+C in that terminal.
+        { "ImportStartedWithNohupGoesOnThroughSighup", "import", "write-held", "SIGHUP", 1, irModel.slotNames,
+          numbered ("New ", 10), 1, SIGHUP },
+        { "ImportStartedInTheBackgroundGoesOnThroughSigint", "import", "write-held", "SIGINT", 1, irModel.slotNames,
+          numbered ("New ", 10), 1, SIGINT },
 
         // The drive holds a few IRs under factory names, with other sounds, and presets of its own.
         { "FactoryResetClosedThreeTimes", "reset", "write-held", "close", 3, factoryNames (10), {}, 0 },
         { "FactoryResetEndedBySigterm", "reset", "write-held", "SIGTERM", 1, factoryNames (10), {}, 0 },
         { "FactoryResetEndedBySighup", "reset", "write-held", "SIGHUP", 1, factoryNames (10), {}, 0 },
         { "FactoryResetEndedBySigint", "reset", "write-held", "SIGINT", 1, factoryNames (10), {}, 0 },
+        // Ctrl+C pressed again, or the desktop insisting, while the reset finishes.
+        { "FactoryResetEndedBySigintTwice", "reset", "write-held", "SIGINT", 2, factoryNames (10), {}, 0 },
+        { "FactoryResetEndedBySigtermThreeTimes", "reset", "write-held", "SIGTERM", 3, factoryNames (10), {}, 0 },
         // Factory IRs the drive holds changed: the editor offers the program's own copies.
         { "FactoryIrRestoreClosed", "factory-irs", "write-held", "close", 1, factoryNames (5), {}, 0 },
     };
@@ -229,8 +244,10 @@ TEST_P (QuitDuringAJob, EndsAfterTheFileAtHandWithAListOfWhatTheDriveHolds)
                             "--files=" + userFolder.folder().getFullPathName(),
                             juce::String ("--close-at=") + c.closeAt,
                             juce::String ("--quit-by=") + c.quitBy,
-                            "--times=" + juce::String (c.times) },
-                          programTimeLimitMs);
+                            "--times=" + juce::String (c.times),
+                            "--close-unheeded-after=" + juce::String (c.ignoredAtStart != 0 ? unheededMs : 0) },
+                          programTimeLimitMs,
+                          c.ignoredAtStart != 0 ? std::vector<int> { c.ignoredAtStart } : std::vector<int>());
     const auto& output = run.output();
     ASSERT_TRUE (run.started());
     ASSERT_TRUE (run.ended()) << output;
@@ -242,6 +259,12 @@ TEST_P (QuitDuringAJob, EndsAfterTheFileAtHandWithAListOfWhatTheDriveHolds)
     const auto shutDownMs = printed (output, "shut down after ");
     EXPECT_GE (shutDownMs, 0) << output;
     EXPECT_LT (shutDownMs, ProgressWorker::stopTimeoutMs) << output;
+
+    // A signal ignored at the start left the program running until its window was closed.
+    if (c.ignoredAtStart != 0)
+    {
+        EXPECT_GE (printed (output, "unheeded for "), unheededMs) << "the ignored signal ended the program: " << output;
+    }
 
     // The quit was asked for while the job ran.
     const auto filesAtQuit = printed (output, "quit ");
