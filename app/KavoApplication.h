@@ -6,6 +6,7 @@
 #include <ProgramQuit.h>
 #include <ProgramVersion.h>
 #include <QuitSignals.h>
+#include <WindowPlaces.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -57,6 +58,7 @@ public:
         std::unique_ptr<DefaultLookAndFeel> lookAndFeel;
         // From before the first dialog (the start screen runs while the editor is built).
         DialogStacking dialogStacking { *this };
+        WindowPlaces windowPlaces;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };
