@@ -6,6 +6,7 @@
 #include <ProgramQuit.h>
 #include <ProgramVersion.h>
 #include <QuitSignals.h>
+#include <WindowPlaces.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -64,6 +65,7 @@ public:
         std::optional<juce::Rectangle<int>> placeWhileHidden;
         // From before the first dialog (the start screen runs while the editor is built).
         DialogStacking dialogStacking { *this };
+        WindowPlaces windowPlaces;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
     };

@@ -165,6 +165,18 @@ bool WindowStacking::isManaged (unsigned long window) const
         && frameOf (window) != window;
 }
 
+bool WindowStacking::standsAt (unsigned long window, juce::Rectangle<int> screenBounds) const
+{
+    auto* d = connection (display);
+    XWindowAttributes attributes;
+    ::Window child = 0;
+    int x = 0, y = 0;
+
+    return window != 0 && XGetWindowAttributes (d, (::Window) window, &attributes) != 0
+        && XTranslateCoordinates (d, (::Window) window, DefaultRootWindow (d), 0, 0, &x, &y, &child)
+        && juce::Rectangle<int> (x, y, attributes.width, attributes.height) == screenBounds;
+}
+
 int WindowStacking::levelOf (unsigned long window) const
 {
     const auto frame = frameOf (window);
@@ -289,6 +301,12 @@ bool WindowStacking::hasStrandedEvents()
 
     pollfd readable { ConnectionNumber (framework), POLLIN, 0 };
     return ::poll (&readable, 1, 0) == 0;
+}
+
+void WindowStacking::letTheFrameworkRead()
+{
+    if (hasStrandedEvents())
+        sendSettleMark();
 }
 
 bool WindowStacking::hasSettled()

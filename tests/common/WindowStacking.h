@@ -20,6 +20,10 @@ public:
     // The window is shown and the window manager has taken it up (framed it).
     bool isManaged (unsigned long window) const;
 
+    // The window (its inside, without the frame the window manager drew around
+    // it) stands at `screenBounds` on the screen, as the X server has it.
+    bool standsAt (unsigned long window, juce::Rectangle<int> screenBounds) const;
+
     // The place of the window's frame among the screen's top-level windows,
     // from the bottom (0); -1 when it is not on the screen.
     int levelOf (unsigned long window) const;
@@ -52,6 +56,13 @@ public:
     // watched through its table of the window system's functions while an
     // instance lives (one at a time).
     bool hasSettled();
+
+    // The framework reads its events when its connection has more to read:
+    // those that came while it waited for a reply of the window system (the
+    // press of a click, say) wait unread for the next event to arrive, which a
+    // user's next move of the mouse would bring. Sends it one when some wait;
+    // called again while waiting for what those events do.
+    void letTheFrameworkRead();
 
     // Waits until the window manager has handled every request that this
     // process (the framework's connection and this one) has made so far; false

@@ -190,12 +190,18 @@ namespace WindowsInFront
         juce::File userFile (const juce::String& name) const { return userFolder.getChildFile (name); }
 
         // Waits until `find` gives a window that the window manager has taken up,
-        // and all has settled (see WindowStacking::hasSettled).
-        Step shows (std::string what, FindWindow find, std::function<void (juce::Component&)> action)
+        // that stands where the framework has it (where a click aimed at a part
+        // of it lands), all has settled (see WindowStacking::hasSettled), and
+        // the window is `ready` when that is given: what the framework does in
+        // answer to the events it has read (on a timer, say) comes after those.
+        Step shows (std::string what, FindWindow find, std::function<void (juce::Component&)> action,
+                    std::function<bool (juce::Component&)> ready = {})
         {
             return Script::once (std::move (what),
-                                 [this, find] { auto* w = find();
-                                     return w != nullptr && x.isManaged (WindowStacking::windowOf (*w)) && x.hasSettled(); },
+                                 [this, find, ready] { auto* w = find();
+                                     return w != nullptr && x.isManaged (WindowStacking::windowOf (*w))
+                                         && x.standsAt (WindowStacking::windowOf (*w), w->getScreenBounds())
+                                         && x.hasSettled() && (! ready || ready (*w)); },
                                  [find, action] { action (*find()); });
         }
 
@@ -334,12 +340,21 @@ namespace WindowsInFront
             });
         }
 
+        // The click waits for its target to take clicks, as a user waits: the
+        // buttons of a window's title bar, say, only once it is the active
+        // window, which the framework finds out on a timer of its own once it
+        // has read that the window system focused it.
         std::vector<Step> clickIn (std::string what, FindWindow find, std::function<juce::Component* (juce::Component&)> part)
         {
             return answer (std::move (what), find, [this, part] (juce::Component& w)
             {
                 if (auto* target = part (w))
                     x.click (target->getScreenBounds().getCentre());
+            },
+            [part] (juce::Component& w)
+            {
+                auto* target = part (w);
+                return target != nullptr && target->isShowing() && target->isEnabled();
             });
         }
 
@@ -355,7 +370,8 @@ namespace WindowsInFront
         // has answered once it has left the screen, or once a window it opened
         // has come in front of it: a window whose modal state has ended stays on
         // the screen a moment longer, and covers what is under it.
-        std::vector<Step> answer (std::string what, FindWindow find, std::function<void (juce::Component&)> input)
+        std::vector<Step> answer (std::string what, FindWindow find, std::function<void (juce::Component&)> input,
+                                  std::function<bool (juce::Component&)> ready = {})
         {
             auto answering = std::make_shared<juce::Component::SafePointer<juce::Component>>();
             auto answeringWindow = std::make_shared<unsigned long> (0);
@@ -366,9 +382,12 @@ namespace WindowsInFront
                     *answering = &w;
                     *answeringWindow = WindowStacking::windowOf (w);
                     input (w);
-                }),
+                }, ready),
                 Script::once (what + ": answered", [this, answering, answeringWindow]
                 {
+                    // The press and release may wait unread (see WindowStacking::letTheFrameworkRead).
+                    x.letTheFrameworkRead();
+
                     if (auto* c = answering->getComponent(); c != nullptr && c->isCurrentlyModal (false))
                         return juce::Component::getCurrentlyModalComponent() != c;
 

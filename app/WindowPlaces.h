@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Keeps the framework's idea of where each of its windows stands on the screen
+// in step with the frame that the window manager put around it.
+//
+// The framework reads a window's place on the screen whenever it handles an
+// event that may have moved the window: a change of the window's own size or
+// place, and its being put into a frame. A window manager puts a window that
+// shows into a new frame first, the frame still in the top left corner of the
+// screen, and moves the frame to the window's place next. A place read in
+// between is that corner, and nothing tells the framework that the frame moved
+// on: the window did not move inside its frame, and the window manager sends no
+// notice for a frame's first place. The framework then had the window in the
+// corner while it stood where it should, and its first paint moved the window
+// there: under load a box came up in the top left corner of the screen instead
+// of over the window it blocks, and a click aimed at its button went to the
+// window that had been under it.
+//
+// So whenever a frame that holds one of the framework's windows is moved,
+// resized or restacked, the window is sent the notice a window manager sends a
+// window it moved (a ConfigureNotify of the window's own, its place on the
+// screen), and the framework reads its place again. The hook sits in the
+// framework's table of the window system's functions, where it reads its events
+// (a frame's changes come to it as changes of the screen's windows). One
+// instance at a time (the main window's); it puts the table back as it was when
+// it goes.
+class WindowPlaces
+{
+public:
+    WindowPlaces();
+    ~WindowPlaces();
+
+private:
+    struct Hooks;
+
+    // A window of the screen's (a frame, or a window no window manager framed) changed.
+    void screenWindowChanged (void* display, unsigned long window) const;
+
+    JUCE_DECLARE_NON_COPYABLE (WindowPlaces)
+};
