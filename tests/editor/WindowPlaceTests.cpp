@@ -29,7 +29,7 @@ namespace
     };
 }
 
-class WindowPlace : public DialogsInFront
+class WindowPlaceAcrossSwaps : public DialogsInFront
 {
 public:
     juce::Rectangle<int> editorFrame() { return x.frameBoundsOf (WindowStacking::windowOf (*window)); }
@@ -99,7 +99,7 @@ protected:
 
 // The IR pedal pulled and plugged in again, time after time: the editor's
 // window and the start screen come back each time where they first stood.
-TEST_F (WindowPlace, TheEditorAndTheStartScreenComeBackWhereTheyStoodAfterEverySwap)
+TEST_F (WindowPlaceAcrossSwaps, TheEditorAndTheStartScreenComeBackWhereTheyStoodAfterEverySwap)
 {
     ASSERT_NO_FATAL_FAILURE (openIrEditor());
     const auto before = editorFrame();
@@ -120,7 +120,7 @@ TEST_F (WindowPlace, TheEditorAndTheStartScreenComeBackWhereTheyStoodAfterEveryS
 
 // The user drags the editor's window to another place between two swaps: it
 // comes back there, and stays there through the swaps that follow.
-TEST_F (WindowPlace, AWindowTheUserMovedComesBackWhereTheUserPutIt)
+TEST_F (WindowPlaceAcrossSwaps, AWindowTheUserMovedComesBackWhereTheUserPutIt)
 {
     ASSERT_NO_FATAL_FAILURE (openIrEditor());
     const juce::Point<int> by { -90, 70 };
@@ -146,7 +146,7 @@ TEST_F (WindowPlace, AWindowTheUserMovedComesBackWhereTheUserPutIt)
 // A flash from the editor's menu takes the pedal away and brings it back a
 // while later without the start screen; the editor's window stays where it
 // stood.
-TEST_F (WindowPlace, AFlashLeavesTheEditorWhereItStood)
+TEST_F (WindowPlaceAcrossSwaps, AFlashLeavesTheEditorWhereItStood)
 {
     NoTransferWaits noWaits;
     auto& drive = f.addDrive();
