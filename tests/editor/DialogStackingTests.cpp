@@ -9,10 +9,8 @@
 #include "DialogsInFront.h"
 
 #include <ControlIds.h>
-#include <FirmwareTransfer.h>
 #include <IrFilesControl.h>
 #include <RenameDlg.h>
-#include <SimulatedBootLoader.h>
 
 using namespace WindowsInFront;
 
@@ -107,26 +105,6 @@ TEST_P (EachKindOfWindow, StaysInFrontOfTheEditorItBlocksWhateverTheUserDoesToTh
 INSTANTIATE_TEST_SUITE_P (DialogsInFront, EachKindOfWindow, ::testing::ValuesIn (kinds),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-namespace
-{
-    struct NoTransferWaits
-    {
-        NoTransferWaits()  { FirmwareTransfer::timing().sleep = [] (int) {}; }
-        ~NoTransferWaits() { FirmwareTransfer::timing() = {}; }
-    };
-
-    // The image the user picks in the firmware dialog, and the click on Update.
-    std::function<void (juce::Component&)> flashWith (const juce::File& image)
-    {
-        return [image] (juce::Component&)
-        {
-            auto* dialog = Script::front<FirmwareUpdateDlg>();
-            dialog->getPathEditor().setText (image.getFullPathName());
-            dialog->getUpdateButton().triggerClick();
-        };
-    }
-}
-
 // With no click at all: a pedal that came up in its boot loader is flashed from
 // the dialog the editor opens for it; the box that tells the update has
 // finished opens, and over it the question about the factory IRs of the pedal
@@ -141,9 +119,7 @@ TEST_F (DialogsInFront, TheFinishedBoxOfABootLoaderFlashStaysInFrontOfTheFirmwar
     pedal->normalMode()->drive = drive.folder();
     pedal->plugInBootLoader();
 
-    const auto image = userFile ("IR_1.2.bin");
-    const auto bytes = sim::makeFirmwareImage (false, 1, 2, 300);
-    image.replaceWithData (bytes.data(), bytes.size());
+    const auto image = userFirmwareImage (1, 2, 300);
 
     const auto finished = boxOf ("Firmware update finish");
 
@@ -167,18 +143,9 @@ TEST_F (DialogsInFront, TheFinishedBoxOfABootLoaderFlashStaysInFrontOfTheFirmwar
 TEST_F (DialogsInFront, TheFirmwareDialogAndItsResultBoxStayInFrontOfTheEditorWhenTheFlashedPedalReturnsLate)
 {
     NoTransferWaits noWaits;
-    auto& drive = f.addDrive();
-    fill (drive, irModel, presetsOf (irModel));
-    auto pedal = sim::FlashablePedal::create (false);
-    pedal->normalMode()->drive = drive.folder();
-    pedal->plugInNormal (drive.folder());
-    makeWindow();
-    ASSERT_NO_FATAL_FAILURE (waitForTheEditor());
-    pedal->returnHeldBack = true;
-
-    const auto image = userFile ("IR_1.3.bin");
-    const auto bytes = sim::makeFirmwareImage (false, 1, 3, 800);
-    image.replaceWithData (bytes.data(), bytes.size());
+    std::shared_ptr<sim::FlashablePedal> pedal;
+    ASSERT_NO_FATAL_FAILURE (pedal = openFlashableEditor());
+    const auto image = userFirmwareImage (1, 3, 800);
 
     const auto finished = boxOf ("Firmware update finish");
 

@@ -10,7 +10,9 @@
 #include "InitialisedEditor.h"
 #include "ScriptSettles.h"
 
+#include <FirmwareTransfer.h>
 #include <KavoApplication.h>
+#include <SimulatedBootLoader.h>
 #include <WindowStacking.h>
 #include <WorkerPause.h>
 
@@ -144,6 +146,24 @@ namespace WindowsInFront
         return ::testing::AssertionSuccess();
     }
 
+    // A flash without the pauses a real pedal needs.
+    struct NoTransferWaits
+    {
+        NoTransferWaits()  { FirmwareTransfer::timing().sleep = [] (int) {}; }
+        ~NoTransferWaits() { FirmwareTransfer::timing() = {}; }
+    };
+
+    // The image the user picks in the firmware dialog, and the click on Update.
+    inline std::function<void (juce::Component&)> flashWith (const juce::File& image)
+    {
+        return [image] (juce::Component&)
+        {
+            auto* dialog = Script::front<FirmwareUpdateDlg>();
+            dialog->getPathEditor().setText (image.getFullPathName());
+            dialog->getUpdateButton().triggerClick();
+        };
+    }
+
     inline std::vector<Step> operator+ (std::vector<Step> a, const std::vector<Step>& b)
     {
         a.insert (a.end(), b.begin(), b.end());
@@ -183,6 +203,30 @@ namespace WindowsInFront
         {
             return window->isShowing() && editor().isVisible() && ! editor().isTimerRunning() && ProgressWorker::liveCount() == 0
                 && x.isManaged (WindowStacking::windowOf (*window));
+        }
+
+        // The editor of an IR pedal that can be flashed, in its main window; the
+        // pedal comes back from a flash only when told to (comeBack).
+        std::shared_ptr<sim::FlashablePedal> openFlashableEditor()
+        {
+            auto& drive = f.addDrive();
+            fill (drive, irModel, presetsOf (irModel));
+            auto flashable = sim::FlashablePedal::create (false);
+            flashable->normalMode()->drive = drive.folder();
+            flashable->plugInNormal (drive.folder());
+            makeWindow();
+            waitForTheEditor();
+            flashable->returnHeldBack = true;
+            return flashable;
+        }
+
+        // A firmware image of the IR pedal among the user's files.
+        juce::File userFirmwareImage (int major, int minor, std::size_t payloadBytes) const
+        {
+            const auto image = userFile ("IR_" + juce::String (major) + "." + juce::String (minor) + ".bin");
+            const auto bytes = sim::makeFirmwareImage (false, major, minor, payloadBytes);
+            image.replaceWithData (bytes.data(), bytes.size());
+            return image;
         }
 
         MainComponent& editor() { return *dynamic_cast<MainComponent*> (window->getContentComponent()); }

@@ -7,8 +7,6 @@
 #include "DialogsInFront.h"
 
 #include <ControlIds.h>
-#include <FirmwareTransfer.h>
-#include <SimulatedBootLoader.h>
 
 using namespace WindowsInFront;
 
@@ -21,12 +19,6 @@ namespace
     constexpr int scriptLimitMs = 120000;
 
     std::string placeOf (juce::Rectangle<int> r) { return r.toString().toStdString(); }
-
-    struct NoTransferWaits
-    {
-        NoTransferWaits()  { FirmwareTransfer::timing().sleep = [] (int) {}; }
-        ~NoTransferWaits() { FirmwareTransfer::timing() = {}; }
-    };
 }
 
 class WindowPlaceAcrossSwaps : public DialogsInFront
@@ -149,31 +141,18 @@ TEST_F (WindowPlaceAcrossSwaps, AWindowTheUserMovedComesBackWhereTheUserPutIt)
 TEST_F (WindowPlaceAcrossSwaps, AFlashLeavesTheEditorWhereItStood)
 {
     NoTransferWaits noWaits;
-    auto& drive = f.addDrive();
-    fill (drive, irModel, presetsOf (irModel));
-    auto flashable = sim::FlashablePedal::create (false);
-    flashable->normalMode()->drive = drive.folder();
-    flashable->plugInNormal (drive.folder());
-    makeWindow();
-    ASSERT_NO_FATAL_FAILURE (waitForTheEditor());
-    flashable->returnHeldBack = true;
+    std::shared_ptr<sim::FlashablePedal> flashable;
+    ASSERT_NO_FATAL_FAILURE (flashable = openFlashableEditor());
     const auto before = editorFrame();
     ASSERT_FALSE (before.isEmpty());
 
-    const auto image = userFile ("IR_1.3.bin");
-    const auto bytes = sim::makeFirmwareImage (false, 1, 3, 800);
-    image.replaceWithData (bytes.data(), bytes.size());
+    const auto image = userFirmwareImage (1, 3, 800);
     const auto finished = boxOf ("Firmware update finish");
     juce::Rectangle<int> after;
     auto resultAt = std::make_shared<juce::uint32> (0);
 
     EXPECT_TRUE (performSwaps (std::vector<Step> {
-                                   shows ("the firmware dialog", dialogOf<FirmwareUpdateDlg>, [image] (juce::Component&)
-                                   {
-                                       auto* dialog = Script::front<FirmwareUpdateDlg>();
-                                       dialog->getPathEditor().setText (image.getFullPathName());
-                                       dialog->getUpdateButton().triggerClick();
-                                   }),
+                                   shows ("the firmware dialog", dialogOf<FirmwareUpdateDlg>, flashWith (image)),
                                    shows ("the update's result", finished, [resultAt] (juce::Component&) { *resultAt = juce::Time::getMillisecondCounter(); }),
                                    Script::once ("the pedal back after a while",
                                                  [resultAt] { return juce::Time::getMillisecondCounter() - *resultAt >= (juce::uint32) replugAfterMs; },
