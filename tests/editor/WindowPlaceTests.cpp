@@ -30,7 +30,7 @@ public:
     // settled, its frame is noted in `startScreens`, and a while later the
     // pedal is plugged in again; once the editor is back and all has settled,
     // its frame is noted in `editors` and `then` runs.
-    std::vector<Step> swap (std::function<void()> then = [] {})
+    std::vector<Step> swap (std::function<void()> then = {})
     {
         auto shownAt = std::make_shared<juce::uint32> (0);
 
@@ -45,12 +45,26 @@ public:
             Script::once ("the editor back", [this] { return editorIsBack() && ! startScreenOnScreen() && x.hasSettled(); }, [this, then]
             {
                 editors.push_back (editorFrame());
-                then();
+
+                if (then)
+                    then();
             }),
         };
     }
 
     void pull() { f.unplug (pedal); }
+
+    // The user works in the editor (a click into it, where no control is), and
+    // once its window is the active one and all has settled, `then` runs: the
+    // start screen opens centred over the active window (over the middle of
+    // the screen when no window of the program is active).
+    std::vector<Step> useTheEditorThen (std::function<void()> then)
+    {
+        return {
+            Script::once ("a click into the editor", [this] { return x.hasSettled(); }, [this] { x.click (pointOfTheEditor()); }),
+            Script::once ("the editor in use", [this] { return window->isActiveWindow() && x.hasSettled(); }, std::move (then)),
+        };
+    }
 
     // The start screen's window is still there (it closes itself a moment after
     // the editor has shown, and it stands over the editor's title bar).
@@ -64,11 +78,14 @@ public:
         return false;
     }
 
-    // Runs `steps` from `act` with a time limit that fits several swaps.
-    ::testing::AssertionResult performSwaps (std::vector<Step> steps, const std::function<void()>& act)
+    // Runs `steps`, from `act` when given, with a time limit that fits several swaps.
+    ::testing::AssertionResult performSwaps (std::vector<Step> steps, const std::function<void()>& act = {})
     {
         script = std::make_unique<Script> (std::move (steps), scriptLimitMs);
-        act();
+
+        if (act)
+            act();
+
         return settles (*script, scriptLimitMs + 5000);
     }
 
@@ -97,12 +114,17 @@ TEST_F (WindowPlaceAcrossSwaps, TheEditorAndTheStartScreenComeBackWhereTheyStood
     const auto before = editorFrame();
     ASSERT_FALSE (before.isEmpty());
 
-    std::vector<Step> steps;
+    auto steps = useTheEditorThen ([this] { pull(); });
 
     for (int i = 0; i < swaps; ++i)
-        steps = steps + swap ([this, i] { if (i + 1 < swaps) pull(); });
+    {
+        steps = steps + swap();
 
-    EXPECT_TRUE (performSwaps (steps, [this] { pull(); }));
+        if (i + 1 < swaps)
+            steps = steps + useTheEditorThen ([this] { pull(); });
+    }
+
+    EXPECT_TRUE (performSwaps (steps));
 
     ASSERT_EQ (editors.size(), (size_t) swaps);
     expectAllAt (editors, before, "the editor's window");
@@ -118,15 +140,15 @@ TEST_F (WindowPlaceAcrossSwaps, AWindowTheUserMovedComesBackWhereTheUserPutIt)
     const juce::Point<int> by { -90, 70 };
     juce::Rectangle<int> moved;
 
-    const auto drag = [this, by] { x.dragByTheTitleBar (WindowStacking::windowOf (*window), by); };
-    const auto takenUp = Script::once ("the move taken up", [this] { return x.hasSettled(); }, [this, &moved]
-    {
-        moved = editorFrame();
-        pull();
-    });
+    const auto pull = [this] { this->pull(); };
+    const auto dragThenPull = useTheEditorThen ([this, by] { x.dragByTheTitleBar (WindowStacking::windowOf (*window), by); })
+                            + useTheEditorThen ([this, &moved]
+                              {
+                                  moved = editorFrame();
+                                  this->pull();
+                              });
 
-    EXPECT_TRUE (performSwaps (swap (drag) + std::vector<Step> { takenUp } + swap ([this] { pull(); }) + swap(),
-                               [this] { pull(); }));
+    EXPECT_TRUE (performSwaps (useTheEditorThen (pull) + swap() + dragThenPull + swap() + useTheEditorThen (pull) + swap()));
 
     ASSERT_EQ (editors.size(), 3u);
     ASSERT_FALSE (moved.isEmpty());
