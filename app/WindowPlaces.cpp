@@ -10,30 +10,59 @@ namespace
 
     WindowPlaces* installed = nullptr;
 
+    // The window that holds `window`; 0 for a window of the screen's (or one that is gone).
+    ::Window parentOf (::Display* display, ::Window window)
+    {
+        auto* x = juce::X11Symbols::getInstance();
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+
+        if (x->xQueryTree (display, window, &root, &parent, &children, &count) == 0)
+            return 0;
+
+        if (children != nullptr)
+            x->xFree (children);
+
+        return parent == root ? 0 : parent;
+    }
+
     // Whether `window` sits in `frame`, directly or inside another window of it.
     bool isInside (::Display* display, ::Window window, ::Window frame)
     {
-        auto* x = juce::X11Symbols::getInstance();
-
-        for (;;)
-        {
-            ::Window root = 0, parent = 0, *children = nullptr;
-            unsigned int count = 0;
-
-            if (x->xQueryTree (display, window, &root, &parent, &children, &count) == 0)
-                return false;
-
-            if (children != nullptr)
-                x->xFree (children);
-
+        for (auto parent = parentOf (display, window); parent != 0; parent = parentOf (display, parent))
             if (parent == frame)
                 return true;
 
-            if (parent == root || parent == 0)
-                return false;
+        return false;
+    }
 
-            window = parent;
+    // An event that has the framework read the window's place: its own change
+    // of place or size, or its being put into another window.
+    bool isOwnPlaceChange (const XEvent& event)
+    {
+        switch (event.type)
+        {
+            case ConfigureNotify: return event.xconfigure.event == event.xconfigure.window;
+            case ReparentNotify:  return event.xreparent.event == event.xreparent.window;
+            case GravityNotify:   return event.xgravity.event == event.xgravity.window;
+            default:              return false;
         }
+    }
+
+    // The window sits in a frame that is not on the screen: one that the window
+    // manager is still laying out (a new frame stands in the top left corner
+    // until it is moved to the window's place and shown), or the frame of a
+    // minimised window.
+    bool isInAFrameNotShown (::Display* display, ::Window window)
+    {
+        auto topLevel = window;
+
+        for (auto parent = parentOf (display, window); parent != 0; parent = parentOf (display, parent))
+            topLevel = parent;
+
+        XWindowAttributes attributes;
+        return topLevel != window && juce::X11Symbols::getInstance()->xGetWindowAttributes (display, topLevel, &attributes) != 0
+            && attributes.map_state != IsViewable;
     }
 
     // Tells the window where it stands now, as a window manager tells a window
@@ -74,9 +103,17 @@ struct WindowPlaces::Hooks
     {
         const auto result = frameworkNextEvent (display, event);
 
-        // A change of a window of the screen, which the framework watches as the screen's.
-        if (installed != nullptr && event->type == ConfigureNotify && event->xconfigure.event != event->xconfigure.window)
+        if (installed == nullptr)
+            return result;
+
+        // A change of a window of the screen, which the framework watches as the screen's:
+        // a frame moved, resized or restacked, or a frame shown once laid out.
+        if (event->type == ConfigureNotify && event->xconfigure.event != event->xconfigure.window)
             installed->screenWindowChanged (display, event->xconfigure.window);
+        else if (event->type == MapNotify && event->xmap.event != event->xmap.window)
+            installed->screenWindowChanged (display, event->xmap.window);
+        else if (isOwnPlaceChange (*event) && isInAFrameNotShown (display, event->xany.window))
+            event->xany.window = None; // the framework passes over an event of no window
 
         return result;
     }

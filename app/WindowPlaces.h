@@ -19,13 +19,22 @@
 // window that had been under it.
 //
 // So whenever a frame that holds one of the framework's windows is moved,
-// resized or restacked, the window is sent the notice a window manager sends a
-// window it moved (a ConfigureNotify of the window's own, its place on the
-// screen), and the framework reads its place again. The hook sits in the
-// framework's table of the window system's functions, where it reads its events
-// (a frame's changes come to it as changes of the screen's windows). One
-// instance at a time (the main window's); it puts the table back as it was when
-// it goes.
+// resized, restacked or shown, the window is sent the notice a window manager
+// sends a window it moved (a ConfigureNotify of the window's own, its place on
+// the screen), and the framework reads its place again.
+//
+// A place read while the frame is not yet shown does harm before that: the
+// framework's first paint of a window moves the window to where the framework
+// has it, and the window manager then moved the new frame into the corner
+// (under load, the start screen came up in the top left corner about once in
+// 300 pedal swaps). So while a window sits in a frame that is not on the
+// screen, the events that would have the framework read its place are passed
+// over; the frame's showing brings the place it stands at.
+//
+// The hook sits in the framework's table of the window system's functions,
+// where it reads its events (a frame's changes come to it as changes of the
+// screen's windows). One instance at a time (the main window's); it puts the
+// table back as it was when it goes.
 class WindowPlaces
 {
 public:

@@ -2,7 +2,8 @@
 // framed it. The test frames the window as a window manager does, on a display
 // of its own with none: a new frame in the top left corner of the screen, the
 // window put into it, and the frame moved to the window's place after the
-// framework has read the window's place in the corner.
+// framework has read the window's place in the corner; or a frame laid out
+// and shown only after the framework has painted the window again.
 #include <MessageLoop.h>
 #include <WindowPlaces.h>
 
@@ -46,6 +47,36 @@ namespace
             return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
         }
 
+        // Where the window stands on the screen, as the X server has it.
+        juce::Point<int> placeOf (::Window window) const
+        {
+            ::Window child = 0;
+            int x = 0, y = 0;
+            XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+            return { x, y };
+        }
+
+        // Answers the window's requests to move or resize as a window manager
+        // does: it moves its frame to the place asked for (the window's place
+        // on the screen, as the frame draws nothing around it) at the size asked for.
+        void answerRequests (::Window frame, ::Window window) const
+        {
+            while (XPending (display) > 0)
+            {
+                XEvent event;
+                XNextEvent (display, &event);
+
+                if (event.type != ConfigureRequest || event.xconfigurerequest.window != window)
+                    continue;
+
+                const auto& request = event.xconfigurerequest;
+                XMoveResizeWindow (display, frame, request.x, request.y, (unsigned) request.width, (unsigned) request.height);
+                XResizeWindow (display, window, (unsigned) request.width, (unsigned) request.height);
+            }
+
+            XSync (display, False);
+        }
+
         ::Display* display;
     };
 }
@@ -71,6 +102,52 @@ TEST (WindowPlaces, TheFrameworkHasAWindowWhereTheFrameThatHoldsItWasMoved)
 
     EXPECT_TRUE (runMessageLoopUntil ([&] { return shown.getScreenPosition() == placed.getPosition(); }))
         << "the framework has the window at " << shown.getScreenPosition().toString() << ", not at " << placed.getPosition().toString();
+
+    XDestroyWindow (d, frame);
+    XSync (d, False);
+}
+
+// A window that shows again comes into a new frame, which the window manager
+// lays out and shows a moment later. The framework reads the window's place as
+// it is put into the frame (the frame still in the corner, not shown); if it
+// then paints the window for the first time since it let go of its picture (as
+// after three seconds unpainted), that paint moves the window to where the
+// framework has it, and the window manager moves the frame there once it has
+// laid it out: into the corner. The window stands where it was shown.
+TEST (WindowPlaces, AWindowPaintedWhileItsNewFrameIsLaidOutStaysWhereItWas)
+{
+    Framer framer;
+    ASSERT_NE (framer.display, nullptr);
+    WindowPlaces places;
+    PlainWindow shown;
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return framer.isMapped (shown.window()); }));
+
+    // Unpainted for a while, the framework lets go of the window's picture.
+    runMessageLoopFor (3500);
+
+    auto* d = framer.display;
+    const auto frame = XCreateSimpleWindow (d, DefaultRootWindow (d), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput (d, frame, SubstructureRedirectMask);
+    XReparentWindow (d, shown.window(), frame, 0, 0);
+    XSync (d, False);
+    runMessageLoopFor (300);
+
+    shown.repaint();
+    runMessageLoopFor (300);
+
+    // The frame laid out at the window's place and shown; then the window's requests are answered.
+    XMoveResizeWindow (d, frame, placed.getX(), placed.getY(), (unsigned) placed.getWidth(), (unsigned) placed.getHeight());
+    XMapWindow (d, frame);
+    framer.answerRequests (frame, shown.window());
+
+    for (int i = 0; i < 10; ++i)
+    {
+        runMessageLoopFor (50);
+        framer.answerRequests (frame, shown.window());
+    }
+
+    EXPECT_EQ (framer.placeOf (shown.window()).toString(), placed.getPosition().toString()) << "where the window stands on the screen";
+    EXPECT_EQ (shown.getScreenPosition().toString(), placed.getPosition().toString()) << "where the framework has the window";
 
     XDestroyWindow (d, frame);
     XSync (d, False);
