@@ -7,6 +7,7 @@
 namespace
 {
     using NextEventFunction = decltype (juce::X11Symbols::xNextEvent);
+    using TranslateFunction = decltype (juce::X11Symbols::xTranslateCoordinates);
 
     WindowPlaces* installed = nullptr;
 
@@ -36,19 +37,6 @@ namespace
         return false;
     }
 
-    // An event that has the framework read the window's place: its own change
-    // of place or size, or its being put into another window.
-    bool isOwnPlaceChange (const XEvent& event)
-    {
-        switch (event.type)
-        {
-            case ConfigureNotify: return event.xconfigure.event == event.xconfigure.window;
-            case ReparentNotify:  return event.xreparent.event == event.xreparent.window;
-            case GravityNotify:   return event.xgravity.event == event.xgravity.window;
-            default:              return false;
-        }
-    }
-
     // The window sits in a frame that is not on the screen: one that the window
     // manager is still laying out (a new frame stands in the top left corner
     // until it is moved to the window's place and shown), or the frame of a
@@ -65,9 +53,9 @@ namespace
             && attributes.map_state != IsViewable;
     }
 
-    // Tells the window where it stands now, as a window manager tells a window
-    // that it moved: its place on the screen, its size and border, no sibling.
-    void sendPlace (::Display* display, ::Window window)
+    // The notice a window manager sends a window it moved: its place on the
+    // screen, its size and border, no sibling. False when the window is gone.
+    bool makeNotice (::Display* display, ::Window window, XEvent& notice)
     {
         auto* x = juce::X11Symbols::getInstance();
         ::Window root = 0, child = 0;
@@ -76,9 +64,9 @@ namespace
 
         if (x->xGetGeometry (display, window, &root, &insideX, &insideY, &width, &height, &border, &depth) == 0
             || ! x->xTranslateCoordinates (display, window, root, 0, 0, &screenX, &screenY, &child))
-            return;
+            return false;
 
-        XEvent notice {};
+        notice = {};
         notice.xconfigure.type = ConfigureNotify;
         notice.xconfigure.display = display;
         notice.xconfigure.event = window;
@@ -90,7 +78,19 @@ namespace
         notice.xconfigure.border_width = (int) border;
         notice.xconfigure.above = None;
         notice.xconfigure.override_redirect = False;
-        x->xSendEvent (display, window, False, StructureNotifyMask, &notice);
+        return true;
+    }
+
+    // A window of the framework's that a window manager may frame (menus,
+    // pop-ups and tooltips have no frame).
+    juce::ComponentPeer* framedPeerOf (::Window window)
+    {
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            if (auto* peer = juce::ComponentPeer::getPeer (i);
+                peer != nullptr && (::Window) (juce::pointer_sized_uint) peer->getNativeHandle() == window)
+                return (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) == 0 ? peer : nullptr;
+
+        return nullptr;
     }
 }
 
@@ -98,6 +98,7 @@ namespace
 struct WindowPlaces::Hooks
 {
     static inline NextEventFunction frameworkNextEvent = nullptr;
+    static inline TranslateFunction frameworkTranslate = nullptr;
 
     static int nextEvent (::Display* display, XEvent* event)
     {
@@ -106,14 +107,39 @@ struct WindowPlaces::Hooks
         if (installed == nullptr)
             return result;
 
-        // A change of a window of the screen, which the framework watches as the screen's:
-        // a frame moved, resized or restacked, or a frame shown once laid out.
+        // A change of a window of the screen, which the framework watches as the
+        // screen's: a frame moved, resized or restacked, or a frame shown once laid
+        // out. The framework has no use for a window of the screen's being shown:
+        // that event becomes the notice itself, and is read before anything is
+        // painted.
         if (event->type == ConfigureNotify && event->xconfigure.event != event->xconfigure.window)
-            installed->screenWindowChanged (display, event->xconfigure.window);
+            installed->screenWindowChanged (display, event->xconfigure.window, nullptr);
         else if (event->type == MapNotify && event->xmap.event != event->xmap.window)
-            installed->screenWindowChanged (display, event->xmap.window);
-        else if (isOwnPlaceChange (*event) && isInAFrameNotShown (display, event->xany.window))
-            event->xany.window = None; // the framework passes over an event of no window
+            installed->screenWindowChanged (display, event->xmap.window, event);
+
+        return result;
+    }
+
+    // Where a window is on the screen, as the framework reads its own windows'
+    // places: a window in a frame that is not on the screen is where the
+    // framework has it. Whether it is in one is asked after its place: a frame
+    // shown in between has its showing read before anything is painted.
+    static Bool translate (::Display* display, ::Window from, ::Window to, int x, int y, int* toX, int* toY, ::Window* child)
+    {
+        const auto result = frameworkTranslate (display, from, to, x, y, toX, toY, child);
+
+        auto* symbols = juce::X11Symbols::getInstance();
+
+        if (installed == nullptr || ! result || x != 0 || y != 0
+            || to != symbols->xRootWindow (display, symbols->xDefaultScreen (display)))
+            return result;
+
+        if (auto* peer = framedPeerOf (from); peer != nullptr && isInAFrameNotShown (display, from))
+        {
+            const auto place = juce::Desktop::getInstance().getDisplays().logicalToPhysical (peer->getBounds().getTopLeft());
+            *toX = place.x;
+            *toY = place.y;
+        }
 
         return result;
     }
@@ -131,6 +157,9 @@ WindowPlaces::WindowPlaces()
     if (Hooks::frameworkNextEvent == nullptr)
         Hooks::frameworkNextEvent = std::exchange (juce::X11Symbols::getInstance()->xNextEvent, &Hooks::nextEvent);
 
+    if (Hooks::frameworkTranslate == nullptr)
+        Hooks::frameworkTranslate = std::exchange (juce::X11Symbols::getInstance()->xTranslateCoordinates, &Hooks::translate);
+
     installed = this;
 }
 
@@ -142,13 +171,19 @@ WindowPlaces::~WindowPlaces()
     installed = nullptr;
 
     // A hook put over this one still calls it, and it then only passes the events on.
-    if (auto* x = juce::X11Symbols::getInstance(); x->xNextEvent == &Hooks::nextEvent)
+    auto* x = juce::X11Symbols::getInstance();
+
+    if (x->xNextEvent == &Hooks::nextEvent)
         x->xNextEvent = std::exchange (Hooks::frameworkNextEvent, nullptr);
+
+    if (x->xTranslateCoordinates == &Hooks::translate)
+        x->xTranslateCoordinates = std::exchange (Hooks::frameworkTranslate, nullptr);
 }
 
-void WindowPlaces::screenWindowChanged (void* display, unsigned long window) const
+void WindowPlaces::screenWindowChanged (void* display, unsigned long window, void* eventToReplace) const
 {
     auto* d = static_cast<::Display*> (display);
+    auto* replace = static_cast<XEvent*> (eventToReplace);
 
     for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
     {
@@ -159,8 +194,14 @@ void WindowPlaces::screenWindowChanged (void* display, unsigned long window) con
             continue;
 
         const auto own = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+        XEvent notice;
 
-        if (own != (::Window) window && isInside (d, own, (::Window) window))
-            sendPlace (d, own);
+        if (own == (::Window) window || ! isInside (d, own, (::Window) window) || ! makeNotice (d, own, notice))
+            continue;
+
+        if (replace != nullptr)
+            *std::exchange (replace, nullptr) = notice;
+        else
+            juce::X11Symbols::getInstance()->xSendEvent (d, own, False, StructureNotifyMask, &notice);
     }
 }

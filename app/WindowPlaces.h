@@ -28,13 +28,14 @@
 // has it, and the window manager then moved the new frame into the corner
 // (under load, the start screen came up in the top left corner about once in
 // 300 pedal swaps). So while a window sits in a frame that is not on the
-// screen, the events that would have the framework read its place are passed
-// over; the frame's showing brings the place it stands at.
+// screen, the framework reads the window's place as the one it has; and a
+// frame's showing is turned into the notice, which the framework reads before
+// it paints anything.
 //
-// The hook sits in the framework's table of the window system's functions,
+// The hooks sit in the framework's table of the window system's functions,
 // where it reads its events (a frame's changes come to it as changes of the
-// screen's windows). One instance at a time (the main window's); it puts the
-// table back as it was when it goes.
+// screen's windows) and the places of its windows. One instance at a time
+// (the main window's); it puts the table back as it was when it goes.
 class WindowPlaces
 {
 public:
@@ -44,8 +45,11 @@ public:
 private:
     struct Hooks;
 
-    // A window of the screen's (a frame, or a window no window manager framed) changed.
-    void screenWindowChanged (void* display, unsigned long window) const;
+    // A window of the screen's (a frame, or a window no window manager framed)
+    // changed: each window of the framework's in it is sent its place, the
+    // first in `eventToReplace` when one is given (an event the framework is
+    // about to read and has no use for).
+    void screenWindowChanged (void* display, unsigned long window, void* eventToReplace) const;
 
     JUCE_DECLARE_NON_COPYABLE (WindowPlaces)
 };
