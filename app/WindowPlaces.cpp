@@ -124,7 +124,7 @@ struct WindowPlaces::Hooks
     // places: a window in a frame that is not on the screen is where the
     // framework has it. Whether it is in one is asked after its place: a frame
     // shown in between has its showing read before anything is painted.
-    static Bool translate (::Display* display, ::Window from, ::Window to, int x, int y, int* toX, int* toY, ::Window* child)
+    static Bool placeOnScreen (::Display* display, ::Window from, ::Window to, int x, int y, int* toX, int* toY, ::Window* child)
     {
         const auto result = frameworkTranslate (display, from, to, x, y, toX, toY, child);
 
@@ -158,7 +158,7 @@ WindowPlaces::WindowPlaces()
         Hooks::frameworkNextEvent = std::exchange (juce::X11Symbols::getInstance()->xNextEvent, &Hooks::nextEvent);
 
     if (Hooks::frameworkTranslate == nullptr)
-        Hooks::frameworkTranslate = std::exchange (juce::X11Symbols::getInstance()->xTranslateCoordinates, &Hooks::translate);
+        Hooks::frameworkTranslate = std::exchange (juce::X11Symbols::getInstance()->xTranslateCoordinates, &Hooks::placeOnScreen);
 
     installed = this;
 }
@@ -176,7 +176,7 @@ WindowPlaces::~WindowPlaces()
     if (x->xNextEvent == &Hooks::nextEvent)
         x->xNextEvent = std::exchange (Hooks::frameworkNextEvent, nullptr);
 
-    if (x->xTranslateCoordinates == &Hooks::translate)
+    if (x->xTranslateCoordinates == &Hooks::placeOnScreen)
         x->xTranslateCoordinates = std::exchange (Hooks::frameworkTranslate, nullptr);
 }
 
