@@ -82,19 +82,29 @@ namespace
     }
 
     // A window of the framework's that a window manager may frame (menus,
-    // pop-ups and tooltips have no frame).
+    // pop-ups and tooltips have no frame; a window of the screen's is the
+    // framework's to place).
+    bool mayBeFramed (const juce::ComponentPeer* peer)
+    {
+        return peer != nullptr && (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) == 0;
+    }
+
+    ::Window windowOf (const juce::ComponentPeer& peer)
+    {
+        return (::Window) (juce::pointer_sized_uint) peer.getNativeHandle();
+    }
+
     juce::ComponentPeer* framedPeerOf (::Window window)
     {
         for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
-            if (auto* peer = juce::ComponentPeer::getPeer (i);
-                peer != nullptr && (::Window) (juce::pointer_sized_uint) peer->getNativeHandle() == window)
-                return (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) == 0 ? peer : nullptr;
+            if (auto* peer = juce::ComponentPeer::getPeer (i); mayBeFramed (peer) && windowOf (*peer) == window)
+                return peer;
 
         return nullptr;
     }
 }
 
-// The framework's own function, called by the hook that stands in for it.
+// The framework's own functions, each called by the hook that stands in for it.
 struct WindowPlaces::Hooks
 {
     static inline NextEventFunction frameworkNextEvent = nullptr;
@@ -189,11 +199,10 @@ void WindowPlaces::screenWindowChanged (void* display, unsigned long window, voi
     {
         auto* peer = juce::ComponentPeer::getPeer (i);
 
-        // Menus, pop-ups and tooltips have no frame; a window of the screen's is the framework's to place.
-        if (peer == nullptr || (peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary) != 0)
+        if (! mayBeFramed (peer))
             continue;
 
-        const auto own = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+        const auto own = windowOf (*peer);
         XEvent notice;
 
         if (own == (::Window) window || ! isInside (d, own, (::Window) window) || ! makeNotice (d, own, notice))
