@@ -152,3 +152,35 @@ TEST (WindowPlaces, AWindowPaintedWhileItsNewFrameIsLaidOutStaysWhereItWas)
     XDestroyWindow (d, frame);
     XSync (d, False);
 }
+
+// A window manager may lay a new frame out elsewhere than the window asked for
+// (to keep it on the screen, say). While the frame is not shown the framework
+// keeps the place it has; once it shows, the framework has the window where
+// the frame put it.
+TEST (WindowPlaces, AWindowWhoseNewFrameIsLaidOutElsewhereIsWhereTheFrameShowsIt)
+{
+    Framer framer;
+    ASSERT_NE (framer.display, nullptr);
+    WindowPlaces places;
+    PlainWindow shown;
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return framer.isMapped (shown.window()); }));
+
+    auto* d = framer.display;
+    const auto frame = XCreateSimpleWindow (d, DefaultRootWindow (d), 0, 0, 1, 1, 0, 0, 0);
+    XReparentWindow (d, shown.window(), frame, 0, 0);
+    XSync (d, False);
+    runMessageLoopFor (300);
+
+    const auto elsewhere = placed.getPosition() + juce::Point<int> (50, 40);
+    XMoveResizeWindow (d, frame, elsewhere.x, elsewhere.y, (unsigned) placed.getWidth(), (unsigned) placed.getHeight());
+    XSync (d, False);
+    runMessageLoopFor (300);
+    XMapWindow (d, frame);
+    XSync (d, False);
+
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return shown.getScreenPosition() == elsewhere; }))
+        << "the framework has the window at " << shown.getScreenPosition().toString() << ", not at " << elsewhere.toString();
+
+    XDestroyWindow (d, frame);
+    XSync (d, False);
+}
