@@ -13,6 +13,8 @@
 
 #include <X11/Xlib.h>
 
+#include <memory>
+
 namespace
 {
     const juce::Rectangle<int> placed { 300, 200, 400, 250 };
@@ -81,30 +83,56 @@ namespace
     };
 }
 
-TEST (WindowPlaces, TheFrameworkHasAWindowWhereTheFrameThatHoldsItWasMoved)
+// A window of the framework's on show, with the hooks in place, and the test's
+// connection to frame it; the frame the test makes goes at the end.
+class FramedWindow : public ::testing::Test
 {
-    Framer framer;
-    ASSERT_NE (framer.display, nullptr);
-    WindowPlaces places;
-    PlainWindow shown;
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return framer.isMapped (shown.window()); }));
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE (framer.display, nullptr);
+        shown = std::make_unique<PlainWindow>();
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return framer.isMapped (shown->window()); }));
+    }
 
+    void TearDown() override
+    {
+        if (frame != 0)
+        {
+            XDestroyWindow (framer.display, frame);
+            XSync (framer.display, False);
+        }
+    }
+
+    // A frame of the screen's in the top left corner, not shown.
+    ::Window makeFrame (unsigned int width, unsigned int height)
+    {
+        frame = XCreateSimpleWindow (framer.display, DefaultRootWindow (framer.display), 0, 0, width, height, 0, 0, 0);
+        return frame;
+    }
+
+    Framer framer;
+    WindowPlaces places;
+    std::unique_ptr<PlainWindow> shown;
+    ::Window frame = 0;
+};
+
+TEST_F (FramedWindow, TheFrameworkHasAWindowWhereTheFrameThatHoldsItWasMoved)
+{
     auto* d = framer.display;
-    const auto frame = XCreateSimpleWindow (d, DefaultRootWindow (d), 0, 0, (unsigned) placed.getWidth(), (unsigned) placed.getHeight(), 0, 0, 0);
+    makeFrame ((unsigned) placed.getWidth(), (unsigned) placed.getHeight());
     XMapWindow (d, frame);
-    XReparentWindow (d, shown.window(), frame, 0, 0);
+    XReparentWindow (d, shown->window(), frame, 0, 0);
     XSync (d, False);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return shown.getScreenPosition().isOrigin(); })) << "the framework did not read the window's place in the corner";
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return shown->getScreenPosition().isOrigin(); })) << "the framework did not read the window's place in the corner";
 
     // The window does not move inside its frame: nothing of its own tells the framework.
     XMoveWindow (d, frame, placed.getX(), placed.getY());
     XSync (d, False);
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return shown.getScreenPosition() == placed.getPosition(); }))
-        << "the framework has the window at " << shown.getScreenPosition().toString() << ", not at " << placed.getPosition().toString();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return shown->getScreenPosition() == placed.getPosition(); }))
+        << "the framework has the window at " << shown->getScreenPosition().toString() << ", not at " << placed.getPosition().toString();
 
-    XDestroyWindow (d, frame);
-    XSync (d, False);
 }
 
 // A window that shows again comes into a new frame, which the window manager
@@ -114,60 +142,46 @@ TEST (WindowPlaces, TheFrameworkHasAWindowWhereTheFrameThatHoldsItWasMoved)
 // after three seconds unpainted), that paint moves the window to where the
 // framework has it, and the window manager moves the frame there once it has
 // laid it out: into the corner. The window stands where it was shown.
-TEST (WindowPlaces, AWindowPaintedWhileItsNewFrameIsLaidOutStaysWhereItWas)
+TEST_F (FramedWindow, AWindowPaintedWhileItsNewFrameIsLaidOutStaysWhereItWas)
 {
-    Framer framer;
-    ASSERT_NE (framer.display, nullptr);
-    WindowPlaces places;
-    PlainWindow shown;
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return framer.isMapped (shown.window()); }));
-
     // Unpainted for a while, the framework lets go of the window's picture.
     runMessageLoopFor (3500);
 
     auto* d = framer.display;
-    const auto frame = XCreateSimpleWindow (d, DefaultRootWindow (d), 0, 0, 1, 1, 0, 0, 0);
+    makeFrame (1, 1);
     XSelectInput (d, frame, SubstructureRedirectMask);
-    XReparentWindow (d, shown.window(), frame, 0, 0);
+    XReparentWindow (d, shown->window(), frame, 0, 0);
     XSync (d, False);
     runMessageLoopFor (300);
 
-    shown.repaint();
+    shown->repaint();
     runMessageLoopFor (300);
 
     // The frame laid out at the window's place and shown; then the window's requests are answered.
     XMoveResizeWindow (d, frame, placed.getX(), placed.getY(), (unsigned) placed.getWidth(), (unsigned) placed.getHeight());
     XMapWindow (d, frame);
-    framer.answerRequests (frame, shown.window());
+    framer.answerRequests (frame, shown->window());
 
     for (int i = 0; i < 10; ++i)
     {
         runMessageLoopFor (50);
-        framer.answerRequests (frame, shown.window());
+        framer.answerRequests (frame, shown->window());
     }
 
-    EXPECT_EQ (framer.placeOf (shown.window()).toString(), placed.getPosition().toString()) << "where the window stands on the screen";
-    EXPECT_EQ (shown.getScreenPosition().toString(), placed.getPosition().toString()) << "where the framework has the window";
+    EXPECT_EQ (framer.placeOf (shown->window()).toString(), placed.getPosition().toString()) << "where the window stands on the screen";
+    EXPECT_EQ (shown->getScreenPosition().toString(), placed.getPosition().toString()) << "where the framework has the window";
 
-    XDestroyWindow (d, frame);
-    XSync (d, False);
 }
 
 // A window manager may lay a new frame out elsewhere than the window asked for
 // (to keep it on the screen, say). While the frame is not shown the framework
 // keeps the place it has; once it shows, the framework has the window where
 // the frame put it.
-TEST (WindowPlaces, AWindowWhoseNewFrameIsLaidOutElsewhereIsWhereTheFrameShowsIt)
+TEST_F (FramedWindow, AWindowWhoseNewFrameIsLaidOutElsewhereIsWhereTheFrameShowsIt)
 {
-    Framer framer;
-    ASSERT_NE (framer.display, nullptr);
-    WindowPlaces places;
-    PlainWindow shown;
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return framer.isMapped (shown.window()); }));
-
     auto* d = framer.display;
-    const auto frame = XCreateSimpleWindow (d, DefaultRootWindow (d), 0, 0, 1, 1, 0, 0, 0);
-    XReparentWindow (d, shown.window(), frame, 0, 0);
+    makeFrame (1, 1);
+    XReparentWindow (d, shown->window(), frame, 0, 0);
     XSync (d, False);
     runMessageLoopFor (300);
 
@@ -178,9 +192,7 @@ TEST (WindowPlaces, AWindowWhoseNewFrameIsLaidOutElsewhereIsWhereTheFrameShowsIt
     XMapWindow (d, frame);
     XSync (d, False);
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return shown.getScreenPosition() == elsewhere; }))
-        << "the framework has the window at " << shown.getScreenPosition().toString() << ", not at " << elsewhere.toString();
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return shown->getScreenPosition() == elsewhere; }))
+        << "the framework has the window at " << shown->getScreenPosition().toString() << ", not at " << elsewhere.toString();
 
-    XDestroyWindow (d, frame);
-    XSync (d, False);
 }
