@@ -37,20 +37,36 @@ namespace
         return false;
     }
 
-    // The window sits in a frame that is not on the screen: one that the window
-    // manager is still laying out (a new frame stands in the top left corner
-    // until it is moved to the window's place and shown), or the frame of a
-    // minimised window.
-    bool isInAFrameNotShown (::Display* display, ::Window window)
+    // The window sits in a frame and does not show whole on the screen: it, or
+    // a window that holds it, is not mapped (a frame that the window manager
+    // is still laying out, which stands in the top left corner until it is
+    // moved to the window's place and shown; the frame of a minimised
+    // window), or its frame does not hold all of it (a window manager that
+    // animates a minimise or a restore shrinks the frame to its title bar and
+    // slides it away from the window's place, or back to it). `screenX` and
+    // `screenY` are where the window's inside stands on the screen.
+    bool isFramedAndNotWhollyShown (::Display* display, ::Window window, int screenX, int screenY)
     {
-        auto topLevel = window;
+        auto frame = window;
 
         for (auto parent = parentOf (display, window); parent != 0; parent = parentOf (display, parent))
-            topLevel = parent;
+            frame = parent;
 
-        XWindowAttributes attributes;
-        return topLevel != window && juce::X11Symbols::getInstance()->xGetWindowAttributes (display, topLevel, &attributes) != 0
-            && attributes.map_state != IsViewable;
+        if (frame == window)
+            return false;
+
+        auto* x = juce::X11Symbols::getInstance();
+        XWindowAttributes own, framing;
+
+        if (x->xGetWindowAttributes (display, window, &own) == 0 || own.map_state != IsViewable
+            || x->xGetWindowAttributes (display, frame, &framing) == 0)
+            return true;
+
+        const juce::Rectangle<int> inside (framing.x + framing.border_width, framing.y + framing.border_width,
+                                           framing.width, framing.height);
+        const juce::Rectangle<int> whole (screenX - own.border_width, screenY - own.border_width,
+                                          own.width + 2 * own.border_width, own.height + 2 * own.border_width);
+        return ! inside.contains (whole);
     }
 
     // The notice a window manager sends a window it moved: its place on the
@@ -131,9 +147,11 @@ struct WindowPlaces::Hooks
     }
 
     // Where a window is on the screen, as the framework reads its own windows'
-    // places: a window in a frame that is not on the screen is where the
-    // framework has it. Whether it is in one is asked after its place: a frame
-    // shown in between has its showing read before anything is painted.
+    // places: a framed window that does not show whole on the screen is where
+    // the framework has it, so that no place a window manager gives a frame
+    // while it lays it out, hides it or animates it becomes the window's.
+    // Whether the window shows whole is asked after its place: a frame shown
+    // in between has its showing read before anything is painted.
     static Bool placeOnScreen (::Display* display, ::Window from, ::Window to, int x, int y, int* toX, int* toY, ::Window* child)
     {
         const auto result = frameworkTranslate (display, from, to, x, y, toX, toY, child);
@@ -144,7 +162,7 @@ struct WindowPlaces::Hooks
             || to != symbols->xRootWindow (display, symbols->xDefaultScreen (display)))
             return result;
 
-        if (auto* peer = framedPeerOf (from); peer != nullptr && isInAFrameNotShown (display, from))
+        if (auto* peer = framedPeerOf (from); peer != nullptr && isFramedAndNotWhollyShown (display, from, *toX, *toY))
         {
             const auto place = juce::Desktop::getInstance().getDisplays().logicalToPhysical (peer->getBounds().getTopLeft());
             *toX = place.x;

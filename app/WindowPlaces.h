@@ -27,10 +27,15 @@
 // framework's first paint of a window moves the window to where the framework
 // has it, and the window manager then moved the new frame into the corner
 // (under load, the start screen came up in the top left corner about once in
-// 300 pedal swaps). So while a window sits in a frame that is not on the
-// screen, the framework reads the window's place as the one it has; and a
-// frame's showing is turned into the notice, which the framework reads before
-// it paints anything.
+// 300 pedal swaps). A window manager that animates a minimise or a restore
+// (openbox) does likewise with a frame on the screen: it shrinks the frame to
+// its title bar and slides it towards the bottom of the screen, or back, and
+// a place read on the way put the editor there when it was shown again after
+// a pedal swap. So while a framed window does not show whole on the screen
+// (it or its frame is not mapped, or its frame does not hold all of it), the
+// framework reads the window's place as the one it has; and a frame's showing
+// is turned into the notice, which the framework reads before it paints
+// anything.
 //
 // The hooks sit in the framework's table of the window system's functions,
 // where it reads its events (a frame's changes come to it as changes of the

@@ -273,6 +273,45 @@ void WindowStacking::raiseAsADesktopDoes (unsigned long window) const
     XSync (d, False);
 }
 
+void WindowStacking::minimiseAsADesktopDoes (unsigned long window) const
+{
+    syncWithWindowManager();
+    auto* d = connection (display);
+
+    XEvent request {};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = (::Window) window;
+    request.xclient.message_type = XInternAtom (d, "WM_CHANGE_STATE", False);
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = IconicState;
+    XSendEvent (d, DefaultRootWindow (d), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync (d, False);
+}
+
+bool WindowStacking::isMinimised (unsigned long window) const
+{
+    auto* d = connection (display);
+    const auto wmState = XInternAtom (d, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+
+    if (window == 0 || XGetWindowProperty (d, (::Window) window, wmState, 0, 2, False, wmState,
+                                           &type, &format, &count, &remaining, &data) != Success)
+        return false;
+
+    const auto iconic = data != nullptr && format == 32 && count >= 1 && *reinterpret_cast<long*> (data) == IconicState;
+
+    if (data != nullptr)
+        XFree (data);
+
+    XWindowAttributes attributes;
+    const auto frame = frameOf (window);
+    return iconic && frame != 0 && frame != window && XGetWindowAttributes (d, (::Window) frame, &attributes) != 0
+        && attributes.map_state != IsViewable;
+}
+
 bool WindowStacking::sendSettleMark()
 {
     // To a window of the framework's, which ignores a message it does not know.

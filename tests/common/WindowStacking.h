@@ -47,6 +47,15 @@ public:
     // window manager's protocol lets it do (the window manager alone acts on it).
     void raiseAsADesktopDoes (unsigned long window) const;
 
+    // The user minimises the window (its title bar's button, or a task bar):
+    // the request the window manager's protocol has for it. The window manager
+    // may take a while (openbox slides the frame away first).
+    void minimiseAsADesktopDoes (unsigned long window) const;
+
+    // The window is minimised: the window manager has it iconic and its frame
+    // is off the screen.
+    bool isMinimised (unsigned long window) const;
+
     // Whether the window manager and the framework have handled all that went
     // before, and all that they did in answer to each other: a round in which
     // the window manager handled every request so far and the framework then

@@ -21,6 +21,32 @@ namespace
     std::string placeOf (juce::Rectangle<int> r) { return r.toString().toStdString(); }
 }
 
+// Every place the framework gives a window while it lives.
+class PlacesGiven : private juce::ComponentListener
+{
+public:
+    explicit PlacesGiven (juce::Component& w) : window (w) { window.addComponentListener (this); }
+    ~PlacesGiven() override { window.removeComponentListener (this); }
+
+    // The places other than `expected`, in the order given, each once.
+    std::string elsewhereThan (juce::Rectangle<int> expected) const
+    {
+        juce::StringArray others;
+
+        for (const auto& place : given)
+            if (place != expected)
+                others.addIfNotAlreadyThere (place.toString());
+
+        return others.joinIntoString ("; ").toStdString();
+    }
+
+private:
+    void componentMovedOrResized (juce::Component& c, bool, bool) override { given.push_back (c.getScreenBounds()); }
+
+    juce::Component& window;
+    std::vector<juce::Rectangle<int>> given;
+};
+
 class WindowPlaceAcrossSwaps : public DialogsInFront
 {
 public:
@@ -130,6 +156,38 @@ TEST_F (WindowPlaceAcrossSwaps, TheEditorAndTheStartScreenComeBackWhereTheyStood
     expectAllAt (editors, before, "the editor's window");
     ASSERT_FALSE (startScreens.empty());
     expectAllAt (startScreens, startScreens.front(), "the start screen");
+}
+
+// The user minimises the editor before each pull; the window manager slides its
+// frame away to the bottom of the screen as it does so, and back as it
+// restores the window for the next pedal. The editor comes back where it
+// stood, and the framework never has it where the frame was on its way.
+TEST_F (WindowPlaceAcrossSwaps, AMinimisedEditorComesBackWhereItStoodAfterEverySwap)
+{
+    ASSERT_NO_FATAL_FAILURE (openIrEditor());
+    const auto before = editorFrame();
+    const auto placed = window->getScreenBounds();
+    ASSERT_FALSE (before.isEmpty());
+    PlacesGiven places (*window);
+
+    const auto minimiseThenPull = [this]
+    {
+        return useTheEditorThen ([this] { x.minimiseAsADesktopDoes (WindowStacking::windowOf (*window)); })
+             + std::vector<Step> { Script::once ("the editor minimised",
+                                                 [this] { return x.isMinimised (WindowStacking::windowOf (*window)) && x.hasSettled(); },
+                                                 [this] { pull(); }) };
+    };
+
+    std::vector<Step> steps;
+
+    for (int i = 0; i < swaps; ++i)
+        steps = steps + minimiseThenPull() + swap();
+
+    EXPECT_TRUE (performSwaps (steps));
+
+    ASSERT_EQ (editors.size(), (size_t) swaps);
+    expectAllAt (editors, before, "the editor's window");
+    EXPECT_EQ (places.elsewhereThan (placed), "") << "where the framework had the editor, other than " << placeOf (placed);
 }
 
 // The user drags the editor's window to another place between two swaps: it
