@@ -27,14 +27,17 @@ namespace
         return parent == root ? 0 : parent;
     }
 
-    // Whether `window` sits in `frame`, directly or inside another window of it.
-    bool isInside (::Display* display, ::Window window, ::Window frame)
+    // The frame that holds `window`: the window of the screen's that it sits
+    // in, directly or inside another window of it; `window` itself when no
+    // window manager framed it.
+    ::Window frameOf (::Display* display, ::Window window)
     {
-        for (auto parent = parentOf (display, window); parent != 0; parent = parentOf (display, parent))
-            if (parent == frame)
-                return true;
+        auto frame = window;
 
-        return false;
+        for (auto parent = parentOf (display, window); parent != 0; parent = parentOf (display, parent))
+            frame = parent;
+
+        return frame;
     }
 
     // The window sits in a frame and does not show whole on the screen: it, or
@@ -47,10 +50,7 @@ namespace
     // `screenY` are where the window's inside stands on the screen.
     bool isFramedAndNotWhollyShown (::Display* display, ::Window window, int screenX, int screenY)
     {
-        auto frame = window;
-
-        for (auto parent = parentOf (display, window); parent != 0; parent = parentOf (display, parent))
-            frame = parent;
+        const auto frame = frameOf (display, window);
 
         if (frame == window)
             return false;
@@ -118,6 +118,17 @@ namespace
 
         return nullptr;
     }
+
+    // The framework's window in `frame`, a window of the screen's; 0 when none is in it.
+    ::Window framedIn (::Display* display, ::Window frame)
+    {
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            if (auto* peer = juce::ComponentPeer::getPeer (i); mayBeFramed (peer) && windowOf (*peer) != frame
+                                                               && frameOf (display, windowOf (*peer)) == frame)
+                return windowOf (*peer);
+
+        return 0;
+    }
 }
 
 // The framework's own functions, each called by the hook that stands in for it.
@@ -133,15 +144,15 @@ struct WindowPlaces::Hooks
         if (installed == nullptr)
             return result;
 
-        // A change of a window of the screen, which the framework watches as the
-        // screen's: a frame moved, resized or restacked, or a frame shown once laid
-        // out. The framework has no use for a window of the screen's being shown:
-        // that event becomes the notice itself, and is read before anything is
-        // painted.
-        if (event->type == ConfigureNotify && event->xconfigure.event != event->xconfigure.window)
-            installed->screenWindowChanged (display, event->xconfigure.window, nullptr);
-        else if (event->type == MapNotify && event->xmap.event != event->xmap.window)
-            installed->screenWindowChanged (display, event->xmap.window, event);
+        // A window of the screen's shown, which the framework watches as the
+        // screen's and has no use for. When it is the frame of one of the
+        // framework's windows, the event becomes the notice a window manager
+        // sends a window it moved: the framework reads the place of a window
+        // whose frame now shows (a window manager may have laid it out
+        // elsewhere than the window asked), before it paints anything.
+        if (event->type == MapNotify && event->xmap.event != event->xmap.window)
+            if (const auto own = framedIn (display, event->xmap.window); own != 0)
+                makeNotice (display, own, *event);
 
         return result;
     }
@@ -206,29 +217,4 @@ WindowPlaces::~WindowPlaces()
 
     if (x->xTranslateCoordinates == &Hooks::placeOnScreen)
         x->xTranslateCoordinates = std::exchange (Hooks::frameworkTranslate, nullptr);
-}
-
-void WindowPlaces::screenWindowChanged (void* display, unsigned long window, void* eventToReplace) const
-{
-    auto* d = static_cast<::Display*> (display);
-    auto* replace = static_cast<XEvent*> (eventToReplace);
-
-    for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
-    {
-        auto* peer = juce::ComponentPeer::getPeer (i);
-
-        if (! mayBeFramed (peer))
-            continue;
-
-        const auto own = windowOf (*peer);
-        XEvent notice;
-
-        if (own == (::Window) window || ! isInside (d, own, (::Window) window) || ! makeNotice (d, own, notice))
-            continue;
-
-        if (replace != nullptr)
-            *std::exchange (replace, nullptr) = notice;
-        else
-            juce::X11Symbols::getInstance()->xSendEvent (d, own, False, StructureNotifyMask, &notice);
-    }
 }
