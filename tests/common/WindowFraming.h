@@ -174,6 +174,13 @@ public:
 
         PlacesGiven given (window);
 
+        // The frame at the window's place, whole, with the window under its title bar.
+        const auto layOut = [&]
+        {
+            XMoveResizeWindow (display, frame, placed.getX(), placed.getY() - titleBar,
+                               (unsigned) placed.getWidth(), (unsigned) (placed.getHeight() + titleBar));
+        };
+
         // The frame shrunk to its title bar, `part` of the way to the bottom of the screen.
         const auto slideTo = [&] (int part)
         {
@@ -196,8 +203,7 @@ public:
             slideTo (part);
 
         XUnmapWindow (display, frame);
-        XMoveResizeWindow (display, frame, placed.getX(), placed.getY() - titleBar,
-                           (unsigned) placed.getWidth(), (unsigned) (placed.getHeight() + titleBar));
+        layOut();
         tellTheWindow (own, placed.getPosition(), placed);
         runMessageLoopFor (300);
 
@@ -207,10 +213,10 @@ public:
         XMapWindow (display, frame);
         XMapWindow (display, own);
 
-        for (int part = slideSteps; part >= 0; --part)
+        for (int part = slideSteps - 1; part >= 0; --part)
             slideTo (part);
-        XMoveResizeWindow (display, frame, placed.getX(), placed.getY() - titleBar,
-                           (unsigned) placed.getWidth(), (unsigned) (placed.getHeight() + titleBar));
+
+        layOut();
         tellTheWindow (own, placed.getPosition(), placed);
 
         for (int i = 0; i < 6; ++i)

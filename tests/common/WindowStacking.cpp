@@ -7,6 +7,7 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <poll.h>
@@ -258,32 +259,26 @@ void WindowStacking::pressKey (unsigned long keySymbol) const
 
 void WindowStacking::raiseAsADesktopDoes (unsigned long window) const
 {
-    syncWithWindowManager();
-    auto* d = connection (display);
-
-    XEvent request {};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = (::Window) window;
-    request.xclient.message_type = XInternAtom (d, "_NET_RESTACK_WINDOW", False);
-    request.xclient.format = 32;
-    request.xclient.data.l[0] = 2; // from a pager
-    request.xclient.data.l[1] = None;
-    request.xclient.data.l[2] = Above;
-    XSendEvent (d, DefaultRootWindow (d), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
-    XSync (d, False);
+    askTheWindowManager (window, "_NET_RESTACK_WINDOW", { 2 /* from a pager */, None, Above });
 }
 
 void WindowStacking::minimiseAsADesktopDoes (unsigned long window) const
 {
+    askTheWindowManager (window, "WM_CHANGE_STATE", { IconicState });
+}
+
+void WindowStacking::askTheWindowManager (unsigned long window, const char* type, std::initializer_list<long> data) const
+{
+    jassert (data.size() <= 5);
     syncWithWindowManager();
     auto* d = connection (display);
 
     XEvent request {};
     request.xclient.type = ClientMessage;
     request.xclient.window = (::Window) window;
-    request.xclient.message_type = XInternAtom (d, "WM_CHANGE_STATE", False);
+    request.xclient.message_type = XInternAtom (d, type, False);
     request.xclient.format = 32;
-    request.xclient.data.l[0] = IconicState;
+    std::copy (data.begin(), data.end(), request.xclient.data.l);
     XSendEvent (d, DefaultRootWindow (d), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
     XSync (d, False);
 }

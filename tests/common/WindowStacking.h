@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <initializer_list>
+
 // The X server's view of this process's windows on a desktop with a window
 // manager, through a connection of the test's own, and a user's real clicks:
 // the events go through the server and the window manager exactly as a
@@ -92,6 +94,10 @@ public:
 
 private:
     unsigned long frameOf (unsigned long window) const;
+    // A request of the window manager's protocol about the window, as a desktop
+    // sends it (to the screen, for the window manager), once it has handled
+    // all that came before; at most five values.
+    void askTheWindowManager (unsigned long window, const char* type, std::initializer_list<long> data) const;
     bool sendSettleMark();
     static bool hasStrandedEvents();
 
